@@ -1,16 +1,19 @@
 #pragma once
 
+#include "display/MainWindowModel.h"
+#include "settings/Settings.h"
+
 #include <string>
+#include <string_view>
 
 namespace fixtally {
-
-struct Program;
 
 inline constexpr const char* NoReadingDataMessage = "\nNo reading data.";
 
 // The plain-text report of what the main window shows: the result fields as they are
-// displayed, under the captions of their labels, lines ending in "\r\n". Without a loaded
-// log (or with an empty store) it shows the no-data message and returns an empty text.
-std::string BuildReportText(const Program& program);
+// displayed, under the captions of their labels, lines ending in "\r\n"; with the true
+// reference also the difference group and the true coordinates of the settings.
+std::string BuildReportText(const MainWindowModel& main, bool useTrueReference,
+                            std::string_view logFileName, const Settings& settings);
 
 } // namespace fixtally
