@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, skipping what is
 # already there. Runs apt-get update once, only when something is missing.
+# --checks adds what tools/ci-checks.sh uses: clang-format, and clang with the libFuzzer
+# runtime (small next to the LLVM libraries clang-format already pulls in).
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
           libgeographiclib-dev xvfb xauth poppler-utils)
+if [ "${1:-}" = "--checks" ]; then
+    packages+=(clang-format clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
