@@ -5,6 +5,7 @@
 #include "app/Recount.h"
 #include "app/ResultsView.h"
 #include "convert/Conversions.h"
+#include "convert/ReadOnlyFile.h"
 #include "input/LogKind.h"
 #include "input/csv/CsvReader.h"
 #include "input/nmea/NmeaReader.h"
@@ -103,6 +104,34 @@ void TakeLogValues(Program& program, const LoadResult& result) {
     log.LogPosDecimals = result.Log.LogPosDecimals;
     log.LogAltDecimals = result.Log.LogAltDecimals;
     if (result.RangeFound) program.CountRange = result.Range;
+    if (result.Outcome == LoadOutcome::Loaded || result.Outcome == LoadOutcome::NoData) {
+        // A logger still writing: the read took the log as it was when it was opened.
+        std::error_code error;
+        const std::uintmax_t now = std::filesystem::file_size(result.Log.LogFileName, error);
+        if (!error && now > static_cast<std::uintmax_t>(result.FileSize))
+            log.GrownFrom = result.FileSize;
+    }
+}
+
+// A log that cannot be opened; a reason other than a missing file is named.
+std::string CannotOpenText(const std::string& path, std::string_view name) {
+    std::string text = "  Can not open: ";
+    text.append(name);
+    int error = 0;
+    const FileOpenOutcome outcome = ProbeReadOnlyFile(path, error);
+    // A folder never gets here from a load, which names it before any reader runs.
+    if (outcome != FileOpenOutcome::Opened && outcome != FileOpenOutcome::Missing &&
+        outcome != FileOpenOutcome::IsFolder) {
+        text += ": ";
+        text += FileOpenReason(outcome, error);
+    }
+    return text;
+}
+
+// What the status text adds for a log that grew while it was read.
+std::string GrownText(std::int64_t sizeRead) {
+    return "  (the file grew while it was read; read up to its size at the start, " +
+           CountText(sizeRead) + " bytes)";
 }
 
 } // namespace
@@ -119,7 +148,7 @@ int ReadNmeaPasses(Program& program, bool& readPassDone) {
     TakeLogValues(program, result);
     switch (result.Outcome) {
     case LoadOutcome::CannotOpen:
-        program.Main.StatusPanel0 = "  Can not open: " + std::string(name);
+        program.Main.StatusPanel0 = CannotOpenText(path, name);
         return -1;
     case LoadOutcome::NoData:
         return 0;
@@ -164,7 +193,7 @@ int ReadCsvLog(Program& program, std::string_view path) {
     }
     switch (result.Outcome) {
     case LoadOutcome::CannotOpen:
-        program.Main.StatusPanel0 = "  Can not open: " + name;
+        program.Main.StatusPanel0 = CannotOpenText(std::string(path), name);
         return -1;
     case LoadOutcome::UnknownLayout:
         program.Main.StatusPanel0 = result.Refusal + name;
@@ -205,6 +234,7 @@ int LoadLog(Program& program, std::string_view path) {
 
     program.Log.IsRtklibLog = false;
     program.Log.CsvProfile.clear();
+    program.Log.GrownFrom = -1;
     const LogKind kind = LogFileKind(program.Settings, path);
     program.Log.LogPosDecimals = 1;
     program.Log.LogAltDecimals = 1;
@@ -246,6 +276,8 @@ int LoadLog(Program& program, std::string_view path) {
         else
             program.Main.StatusPanel0 = "  *** Not data file ***";
     }
+    if (program.Log.GrownFrom >= 0 && !program.Log.AbortRequested && result >= 0)
+        program.Main.StatusPanel0 += GrownText(program.Log.GrownFrom);
     return result;
 }
 

@@ -151,6 +151,10 @@ int main(int argc, char** argv) {
     program.Log.LogFileName = options.LogPath;
     const int loaded = LoadLogFile(program);
     FlushMessages(ui, shown);
+    if (program.Log.GrownFrom >= 0)
+        std::cerr << "fixtally-cli: warning: " << options.LogPath
+                  << " grew while it was read; read up to its size at the start, "
+                  << program.Log.GrownFrom << " bytes\n";
     if (loaded <= 0) {
         std::cerr << program.Main.StatusPanel0 << "\n";
         return ExitNotLoaded;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace fixtally {
@@ -21,6 +22,8 @@ struct LoadedLog {
     bool IsRtklibLog = false;
     bool ExpandMode = false; // the "/H" switch; stays set for the run
     std::string CsvProfile;  // logger profile that read the loaded CSV log; empty otherwise
+    // The size that was read of a log that grew while it was read; -1 when it did not grow.
+    std::int64_t GrownFrom = -1;
 };
 
 } // namespace fixtally

@@ -2,13 +2,14 @@
 
 #include "input/Utf16Text.h"
 
+#include "convert/ReadOnlyFile.h"
+
 #include <cerrno>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fixtally {
@@ -106,29 +107,24 @@ bool LogLineReader::OpenLog(const std::string& path) {
     fileSize_ = 0;
     endOfLog_ = true;
 
-    // Opened non-blocking, so that a named pipe is refused below instead of waiting for a
-    // writer; a regular file is then read blocking as usual.
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    ReadOnlyFile file;
+    openOutcome_ = OpenReadOnlyFile(path, file);
+    openError_ = file.SystemError;
+    if (openOutcome_ != FileOpenOutcome::Opened) return false;
+    const int fd = file.Fd;
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     fd_ = fd;
-    fileSize_ = static_cast<std::int64_t>(info.st_size);
+    // Every pass reads the file as it was at the open: lines that a logger appends
+    // meanwhile are not taken, and the two passes of a reader see the same log.
+    fileSize_ = file.Size;
 
     unsigned char mark[2] = {0, 0};
-    ssize_t got;
-    do {
-        got = ::pread(fd, mark, sizeof mark, 0);
-    } while (got < 0 && errno == EINTR);
+    ssize_t got = 0;
+    if (fileSize_ >= 2) {
+        do {
+            got = ::pread(fd, mark, sizeof mark, 0);
+        } while (got < 0 && errno == EINTR);
+    }
     const LogEncoding encoding =
         EncodingFromMark(mark, got > 0 ? static_cast<std::size_t>(got) : 0);
     utf16Kept_ = utf16Source_ = 0;
@@ -158,6 +154,14 @@ void LogLineReader::RewindLog() {
     endOfLog_ = false;
 }
 
+std::string LogLineReader::OpenFailureReason() const {
+    return FileOpenReason(openOutcome_, openError_);
+}
+
+bool LogLineReader::LogGrew() const {
+    return CurrentFileSize(fd_) > fileSize_;
+}
+
 void LogLineReader::CloseLog() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -181,14 +185,15 @@ bool LogLineReader::Refill() {
     bufferStart_ += static_cast<std::int64_t>(blockLength_);
     blockIndex_ = blockLength_ = 0;
     if (fd_ < 0) return false;
-    while (blockLength_ < ReadSize) {
-        const ssize_t got = ::read(fd_, buffer_.get() + blockLength_, ReadSize - blockLength_);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            readFailed_ = true;
-            break;
-        }
-        if (got == 0) break;
+    while (blockLength_ < ReadSize &&
+           fileBytes_ + static_cast<std::int64_t>(blockLength_) < fileSize_) {
+        const std::int64_t left = fileSize_ - fileBytes_ - static_cast<std::int64_t>(blockLength_);
+        const std::size_t room = ReadSize - blockLength_;
+        const std::size_t want =
+            left < static_cast<std::int64_t>(room) ? static_cast<std::size_t>(left) : room;
+        const ssize_t got = ReadAvailable(fd_, buffer_.get() + blockLength_, want);
+        if (got < 0) readFailed_ = true;
+        if (got <= 0) break;
         blockLength_ += static_cast<std::size_t>(got);
     }
     fileBytes_ += static_cast<std::int64_t>(blockLength_);
@@ -203,11 +208,13 @@ bool LogLineReader::RefillUtf16() {
     std::size_t have = utf16Kept_;
     bool last = false;
     while (have < Utf16ReadSize) {
-        const ssize_t got = ::read(fd_, utf16_.get() + have, Utf16ReadSize - have);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            readFailed_ = true;
-        }
+        const std::int64_t left = fileSize_ - fileBytes_;
+        const std::size_t room = Utf16ReadSize - have;
+        const std::size_t want = left < static_cast<std::int64_t>(room)
+                                     ? static_cast<std::size_t>(left > 0 ? left : 0)
+                                     : room;
+        const ssize_t got = want > 0 ? ReadAvailable(fd_, utf16_.get() + have, want) : 0;
+        if (got < 0) readFailed_ = true;
         if (got <= 0) {
             last = true;
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/ReadOnlyFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,7 +38,9 @@ public:
     LogLineReader& operator=(const LogLineReader&) = delete;
 
     // Opens a regular file for reading. False (and EndOfLog set) when it
-    // cannot be opened or is not a regular file (a directory, a device).
+    // cannot be opened or is not a regular file (a folder, a device, a pipe);
+    // OpenFailureReason then says why. Every pass reads the file up to the size
+    // it had here, and never waits for data.
     bool OpenLog(const std::string& path);
     // Starts the file over for another pass; keeps the byte history.
     void RewindLog();
@@ -49,7 +53,13 @@ public:
     bool EndOfLog() const { return endOfLog_; }
     // True once a read from the file failed; EndOfLog is set as well.
     bool ReadFailed() const { return readFailed_; }
+    // The size of the file when it was opened: what every pass reads.
     std::int64_t LogFileSize() const { return fileSize_; }
+    // Why the last OpenLog failed, in the system's words; empty after a good open.
+    std::string OpenFailureReason() const;
+    FileOpenOutcome OpenOutcome() const { return openOutcome_; }
+    // True when the open file is now larger than it was at the open.
+    bool LogGrew() const;
     // Bytes of the file read so far in this pass, in whole 4096-byte blocks
     // (the last block of the file counts its real length).
     std::int64_t LogBytesRead() const;
@@ -75,6 +85,8 @@ private:
     std::int64_t fileSize_ = 0;
     bool endOfLog_ = true;
     bool readFailed_ = false;
+    FileOpenOutcome openOutcome_ = FileOpenOutcome::Missing;
+    int openError_ = 0;
 
     unsigned char previous_ = 0;       // last byte consumed (0 after a frame end)
     unsigned char beforePrevious_ = 0; // the byte before that

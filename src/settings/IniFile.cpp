@@ -1,12 +1,14 @@
 #include "settings/IniFile.h"
 
 #include "convert/Conversions.h"
+#include "convert/ReadOnlyFile.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #include <fcntl.h>
@@ -209,12 +211,27 @@ bool ParseIniInteger(std::string_view text, int& value) {
 bool IniFile::Load(const std::string& path) {
     lines_.clear();
     isText_ = true;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    // Read to the size the file has now and never waited on: a pipe is refused, and a
+    // kernel file that reports itself regular but has no data reads as empty.
+    ReadOnlyFile file;
+    if (OpenReadOnlyFile(path, file) != FileOpenOutcome::Opened) return false;
+    std::string bytes;
+    bool failed = false;
+    try {
+        bytes.resize(static_cast<std::size_t>(file.Size));
+        std::size_t have = 0;
+        while (have < bytes.size()) {
+            const ssize_t got = ReadAvailable(file.Fd, bytes.data() + have, bytes.size() - have);
+            if (got < 0) failed = true;
+            if (got <= 0) break;
+            have += static_cast<std::size_t>(got);
+        }
+        bytes.resize(have);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    ::close(file.Fd);
+    if (failed) return false;
     Parse(bytes);
     return true;
 }

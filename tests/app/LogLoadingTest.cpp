@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fixtally;
 
@@ -125,4 +129,72 @@ TEST_F(LogLoading, EscDuringTheCountAbortsTheLoad) {
     EXPECT_FALSE(program.Main.MenuCountRangeEnabled);
     EXPECT_TRUE(program.Main.tCenterEditH2drms.empty());
     EXPECT_FALSE(program.Log.AbortRequested);
+}
+
+namespace {
+
+// Appends to a log at the first message processing after the reader opened it, as a
+// logger that is still writing does.
+class GrowingLogPlatform : public HeadlessPlatform {
+public:
+    void ProcessMessages() override {
+        HeadlessPlatform::ProcessMessages();
+        if (ProcessMessagesCalls == 2 && !Path.empty())
+            std::ofstream(Path, std::ios::binary | std::ios::app) << Appended;
+    }
+    std::string Path, Appended;
+};
+
+} // namespace
+
+TEST_F(LogLoading, ALogThatGrowsIsReadToItsSizeAtTheStart) {
+    const std::string path = Write("growing.nmea", NmeaEpochs);
+    GrowingLogPlatform growing;
+    growing.Path = path;
+    for (int i = 0; i < 500; ++i) growing.Appended += NmeaEpochs;
+    Program p(growing);
+    p.Log.LogFileName = path;
+    EXPECT_EQ(LoadLogFile(p), 2);
+    EXPECT_EQ(p.Store.Count(), 2u);
+    const std::string size = std::to_string(std::string(NmeaEpochs).size());
+    EXPECT_EQ(p.Main.StatusPanel0,
+              " Completed: growing.nmea  (the file grew while it was read; read up to its size "
+              "at the start, " +
+                  size + " bytes)");
+    EXPECT_EQ(p.Log.GrownFrom, std::stoll(size));
+
+    // The next load of the same file, now still, takes all of it and says nothing more.
+    growing.Path.clear();
+    EXPECT_EQ(LoadLogFile(p), 1002);
+    EXPECT_EQ(p.Main.StatusPanel0, " Completed: growing.nmea");
+    EXPECT_EQ(p.Log.GrownFrom, -1);
+}
+
+TEST_F(LogLoading, AFileThatIsNoLogNamesWhatItIs) {
+    const std::string fifo = folder_ / "pipe.nmea";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    struct Case {
+        std::string path;
+        std::string status;
+    } cases[] = {
+        {"/dev/null", " <<Error!!>>   Can not open: null: Is a device"},
+        {fifo, " <<Error!!>>   Can not open: pipe.nmea: Is a pipe"},
+        {folder_ / "gone.nmea", " <<Error!!>>   Can not open: gone.nmea"},
+        {folder_.Path().string(),
+         " <<Error!!>>   Is a folder: " + folder_.Path().filename().string()},
+    };
+    // Permission denied even for root: a kernel setting that may only be written.
+    const std::string writeOnly = "/proc/sys/vm/compact_memory";
+    if (::access(writeOnly.c_str(), F_OK) == 0 && ::access(writeOnly.c_str(), R_OK) != 0) {
+        const std::string link = folder_ / "locked.nmea";
+        std::filesystem::create_symlink(writeOnly, link);
+        EXPECT_LT(Load(link), 0);
+        EXPECT_EQ(program.Main.StatusPanel0,
+                  " <<Error!!>>   Can not open: locked.nmea: Permission denied");
+    }
+    for (const Case& c : cases) {
+        EXPECT_LT(Load(c.path), 0) << c.path;
+        EXPECT_EQ(program.Main.StatusPanel0, c.status);
+        EXPECT_FALSE(program.Main.MenuRecountEnabled);
+    }
 }

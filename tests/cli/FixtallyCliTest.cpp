@@ -60,7 +60,10 @@ TEST_F(FixtallyCli, LogsThatDoNotLoadExitWithTheStatusText) {
         {Path("empty.nmea"), " empty.nmea  *** No data ***"},
         {Path("frames.ubx"), " frames.ubx  *** No data ***"},
         {Path("picture.png"), "  *** Not data file ***"},
+        {"/dev/null", " <<Error!!>>   Can not open: null: Is a device"},
+        {Path("pipe.nmea"), " <<Error!!>>   Can not open: pipe.nmea: Is a pipe"},
     };
+    ASSERT_EQ(::mkfifo(Path("pipe.nmea").c_str(), 0600), 0);
     for (const Case& c : cases) {
         CliRun run = Cli("'" + c.log + "'");
         EXPECT_EQ(run.exitCode, 1) << c.log;

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +43,24 @@ std::vector<std::string> LinesOf(const std::string& bytes) {
     LogLineReader reader;
     EXPECT_TRUE(reader.OpenLog(file.Path()));
     return ReadAllLines(reader);
+}
+
+// Runs checks in a child process that an alarm ends after ten seconds, so that an open or a
+// read that waits fails the test instead of hanging it; unprivileged drops root rights
+// first (root may read any file). The child's exit code, 0 when every check held; 124 when
+// the alarm ended it.
+int RunBounded(const std::function<int()>& checks, bool unprivileged = false) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(10);
+        if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(checks());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGALRM ? 124 : 200;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
 }
 
 struct LineCase {
@@ -282,6 +306,112 @@ TEST(LogLineReader, NamedPipeIsRefusedWithoutWaitingForAWriter) {
     EXPECT_FALSE(reader.OpenLog(fifo.string()));
     EXPECT_TRUE(reader.EndOfLog());
     std::filesystem::remove(fifo);
+}
+
+TEST(LogLineReader, RefusalsNameTheirReason) {
+    const std::filesystem::path folder =
+        std::filesystem::path(FIXTALLY_BINARY_DIR) / "test_logs" / "refusals";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (folder / "pipe.nmea").string();
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const std::string socketPath = (folder / "socket.nmea").string();
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(0, ::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+    const std::string locked = (folder / "locked.nmea").string();
+    std::ofstream(locked) << "$GPGGA,locked*00\n";
+    ::chmod(locked.c_str(), 0);
+    ::chmod(folder.c_str(), 0755);
+
+    struct Case {
+        std::string path;
+        FileOpenOutcome outcome;
+        const char* reason;
+        bool unprivileged;
+    };
+    const Case cases[] = {
+        {(folder / "missing.nmea").string(), FileOpenOutcome::Missing, "No such file or directory",
+         false},
+        {(folder / "missing.nmea/below").string(), FileOpenOutcome::Missing,
+         "No such file or directory", false},
+        {folder.string(), FileOpenOutcome::IsFolder, "Is a folder", false},
+        {"/dev/null", FileOpenOutcome::IsDevice, "Is a device", false},
+        {fifo, FileOpenOutcome::IsPipe, "Is a pipe", false},
+        {socketPath, FileOpenOutcome::IsSocket, "Is a socket", false},
+        {locked, FileOpenOutcome::PermissionDenied, "Permission denied", true},
+    };
+    for (const Case& c : cases) {
+        const int code = RunBounded(
+            [&] {
+                LogLineReader reader;
+                if (reader.OpenLog(c.path)) return 1;
+                if (!reader.EndOfLog()) return 2;
+                if (reader.OpenOutcome() != c.outcome) return 3;
+                if (reader.OpenFailureReason() != c.reason) return 4;
+                return 0;
+            },
+            c.unprivileged);
+        EXPECT_EQ(code, 0) << c.path;
+    }
+    ::close(listening);
+    std::filesystem::remove_all(folder);
+}
+
+// /proc/kmsg says it is a regular file of size 0, and a read of it waits for the next
+// kernel message.
+TEST(LogLineReader, AKernelFileThatWaitsForDataReadsAsEmpty) {
+    const char* const kmsg = "/proc/kmsg";
+    if (::access(kmsg, R_OK) != 0) GTEST_SKIP() << "no readable " << kmsg << " here";
+    const int code = RunBounded([&] {
+        LogLineReader reader;
+        if (!reader.OpenLog(kmsg)) return reader.OpenOutcome() == FileOpenOutcome::Opened ? 1 : 0;
+        if (!reader.ReadLogLine().empty()) return 2;
+        if (!reader.EndOfLog() || reader.ReadFailed()) return 3;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(LogLineReader, ReadsTheFileAsItWasWhenOpened) {
+    struct Case {
+        const char* name;
+        std::string mark;
+        bool utf16;
+    };
+    for (const Case& c : {Case{"bytes", "", false}, Case{"UTF-16", "\xFF\xFE", true}}) {
+        SCOPED_TRACE(c.name);
+        auto encode = [&](const std::string& text) {
+            if (!c.utf16) return text;
+            std::string wide;
+            for (char ch : text) wide += std::string{ch, '\0'};
+            return wide;
+        };
+        const std::string start = "$GPGGA,one*00\r\n$GPGGA,two*00\r\n$GPGGA,thr";
+        TempFile file(c.mark + encode(start));
+        LogLineReader reader;
+        ASSERT_TRUE(reader.OpenLog(file.Path()));
+        const std::int64_t size = reader.LogFileSize();
+        EXPECT_FALSE(reader.LogGrew());
+        {
+            // The logger goes on writing while the log is read.
+            std::ofstream more(file.Path(), std::ios::binary | std::ios::app);
+            std::string lines = "ee*00\r\n";
+            for (int i = 0; i < 20000; ++i) lines += "$GPGGA,later*00\r\n";
+            more << encode(lines);
+        }
+        EXPECT_TRUE(reader.LogGrew());
+        const std::vector<std::string> expected{"$GPGGA,one*00", "$GPGGA,two*00", "$GPGGA,thr"};
+        EXPECT_EQ(ReadAllLines(reader), expected);
+        EXPECT_EQ(reader.LogBytesRead(), size);
+        reader.RewindLog();
+        EXPECT_EQ(ReadAllLines(reader), expected);
+        EXPECT_FALSE(reader.ReadFailed());
+    }
 }
 
 TEST(LogLineReader, CountersAndRewind) {

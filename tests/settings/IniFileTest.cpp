@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fixtally;
@@ -260,4 +264,31 @@ TEST(IniFile, MissingFileIsCreatedAsByteOrderMarkOnly) {
     ASSERT_TRUE(CreateIniFileIfMissing(file.string())); // an existing file is left alone
     EXPECT_EQ(ReadWholeFile(file), "[Option]\nx=1\n");
     EXPECT_FALSE(CreateIniFileIfMissing((dir.Path() / "no" / "x.ini").string()));
+}
+
+// Neither a pipe nobody writes to nor a kernel file that waits for data (/proc/kmsg says it
+// is a regular file) may hold up the start: each load runs in a child that an alarm ends.
+TEST(IniFile, FilesThatCouldWaitAreNeverWaitedOn) {
+    const fixtally::testing::TempFolder folder("fixtally-ini");
+    const std::string fifo = folder / "pipe.ini";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    struct Case {
+        std::string path;
+        bool loads;
+    };
+    std::vector<Case> cases{{fifo, false}, {"/dev/null", false}};
+    if (::access("/proc/kmsg", R_OK) == 0) cases.push_back({"/proc/kmsg", true});
+    for (const Case& c : cases) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(10);
+            IniFile ini;
+            ini.WriteString("Option", "Stale", "1");
+            const bool loaded = ini.Load(c.path);
+            ::_exit(loaded == c.loads && ini.Lines().empty() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.path;
+    }
 }

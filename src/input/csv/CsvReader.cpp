@@ -96,6 +96,7 @@ LoadResult ReadCsvLog(std::string_view path, const ReadOptions& options, ReadObs
         result.Outcome = LoadOutcome::CannotOpen;
         return result;
     }
+    result.FileSize = reader.LogFileSize(); // what the read takes of a log still growing
     ColumnMap map;
     ProfileParams params;
     const Settings& settings = *options.Options;

@@ -116,6 +116,7 @@ LoadResult ReadNmeaLog(std::string_view path, const ReadOptions& options, ReadOb
         result.Outcome = LoadOutcome::CannotOpen;
         return result;
     }
+    result.FileSize = reader.LogFileSize(); // what the read takes of a log still growing
 
     // Check pass: count the sentence types and how often each one's time changes.
     NmeaDecoder decoder;
