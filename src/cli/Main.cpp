@@ -73,10 +73,12 @@ bool WritePdf(const Program& program, const std::string& path) {
 #ifdef FIXTALLY_HAVE_PRINT
     const std::string report = BuildReportText(program);
     if (report.empty()) return false;
-    if (WriteReportPdf(path, report, program.Main.InterfaceFontName, program.Graph) ==
+    EnsureGuiApplication();
+    std::string reason;
+    if (WriteReportPdf(path, report, program.Main.InterfaceFontName, program.Graph, &reason) ==
         PdfOutcome::Written)
         return true;
-    std::cerr << "fixtally-cli: cannot write " << path << "\n";
+    std::cerr << "fixtally-cli: cannot write " << path << ": " << reason << "\n";
 #else
     (void)program;
     std::cerr << "fixtally-cli: this build has no printing (Qt 6 PrintSupport missing)\n";

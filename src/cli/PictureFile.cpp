@@ -4,6 +4,7 @@
 #include "cli/PictureFile.h"
 
 #include "export/ExportFile.h"
+#include "graph/render/HeadlessGui.h"
 
 #ifdef FIXTALLY_HAVE_PLOT
 #include <QApplication>
@@ -59,8 +60,10 @@ void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "fixtally-cli";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<GuiApplication> application =
-        std::make_unique<GuiApplication>(argc, argv);
+    static std::unique_ptr<GuiApplication> application = [] {
+        const ScopedRuntimeFolder runtime;
+        return std::make_unique<GuiApplication>(argc, argv);
+    }();
 }
 
 } // namespace fixtally

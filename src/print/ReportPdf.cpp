@@ -3,6 +3,7 @@
 #include "export/ExportFile.h"
 
 #include "graph/render/GraphRender.h"
+#include "graph/render/HeadlessGui.h"
 #include "print/LinePrinter.h"
 #include "print/PicturePrint.h"
 
@@ -12,16 +13,14 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <memory>
+#include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace fixtally {
 
@@ -31,16 +30,26 @@ constexpr int LabelRowTop = ColourBarHeight + GraphSize + 1;
 constexpr int LabelRowHeight = 16;
 constexpr int LabelFontPixels = 12; // the window font's height in window pixels
 
+// The bytes of a file in memory, read from its start; false on a read error.
+bool ReadAll(int fd, std::string& bytes) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return false;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        have += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 // A finished PDF ends with its end-of-file marker; a short write leaves it off.
-bool EndsLikeAPdf(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char tail[32] = {};
-    std::size_t n = 0;
-    if (std::fseek(file, -long(sizeof tail), SEEK_END) == 0)
-        n = std::fread(tail, 1, sizeof tail, file);
-    const bool closed = std::fclose(file) == 0;
-    return closed && std::string_view(tail, n).find("%%EOF") != std::string_view::npos;
+bool EndsLikeAPdf(std::string_view bytes) {
+    const std::size_t tail = bytes.size() < 32 ? bytes.size() : 32;
+    return bytes.substr(bytes.size() - tail).find("%%EOF") != std::string_view::npos;
 }
 
 } // namespace
@@ -93,42 +102,38 @@ void PrintReportWithGraph(QPrinter& printer, QPainter& painter, std::string_view
     DrawGraphPanel(painter, placement, at, graph, fontFamily);
 }
 
-PdfOutcome WritePdfFile(const std::string& path, const std::function<bool(QPrinter&)>& paint) {
-    namespace fs = std::filesystem;
-    // The printer writes into a private file of the temporary folder; its bytes then go to
-    // the target through the writer every export uses, whole or not at all.
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "fixtally-XXXXXX.pdf").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemps(name.data(), 4);
-    if (fd < 0) return PdfOutcome::Failed;
-    ::close(fd);
-    const std::string scratch(name.data());
-
-    bool done = false;
+PdfOutcome WritePdfFile(const std::string& path, const std::function<bool(QPrinter&)>& paint,
+                        std::string* reason) {
+    auto fail = [&](const std::string& why) {
+        if (reason) *reason = why;
+        return PdfOutcome::Failed;
+    };
+    // The printer writes into a file that lives in memory only, so that nothing is left in
+    // a temporary folder by a killed process and a full one fails nothing; the bytes then
+    // go to the target through the writer every output uses, whole or not at all.
+    const int memory = ::memfd_create("fixtally-pdf", MFD_CLOEXEC);
+    if (memory < 0) return fail(std::strerror(errno));
+    bool drawn = false;
     {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFileName(QString::fromStdString(scratch));
+        printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory));
         printer.setOutputFormat(QPrinter::PdfFormat);
-        done = paint(printer);
+        drawn = paint(printer);
     }
     std::string bytes;
-    if (done && EndsLikeAPdf(scratch)) {
-        std::ifstream in(scratch, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        done = !in.bad();
-    } else {
-        done = false;
-    }
-    fs::remove(scratch, ec);
-    if (!done) return PdfOutcome::Failed;
-    return WriteFileWhole(path, bytes) == FileWriteOutcome::Written ? PdfOutcome::Written
-                                                                    : PdfOutcome::Failed;
+    const bool read = ReadAll(memory, bytes);
+    const int readError = errno;
+    ::close(memory);
+    if (!drawn) return fail("the page could not be drawn");
+    if (!read) return fail(std::strerror(readError));
+    if (!EndsLikeAPdf(bytes)) return fail("the PDF was not completed");
+    return WriteFileWhole(path, bytes, reason) == FileWriteOutcome::Written ? PdfOutcome::Written
+                                                                            : PdfOutcome::Failed;
 }
 
 PdfOutcome WriteReportPdf(const std::string& path, std::string_view report,
-                          const std::string& fontFamily, const ScatterGraph& graph) {
+                          const std::string& fontFamily, const ScatterGraph& graph,
+                          std::string* reason) {
     // Text needs the font database of a Gui application; a headless caller gets one for
     // the time of the writing, on the offscreen platform unless another is asked for.
     std::unique_ptr<QGuiApplication> application;
@@ -137,18 +142,23 @@ PdfOutcome WriteReportPdf(const std::string& path, std::string_view report,
         static int argc = 1;
         static char name[] = "fixtally";
         static char* argv[] = {name, nullptr};
+        const ScopedRuntimeFolder runtime;
         application = std::make_unique<QGuiApplication>(argc, argv);
     }
-    return WritePdfFile(path, [&](QPrinter& printer) {
-        printer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        printer.setFullPage(true);
-        printer.setDocName(QStringLiteral("Fixtally"));
-        QPainter painter;
-        if (!painter.begin(&printer)) return false;
-        PrintReportWithGraph(printer, painter, report, QString::fromStdString(fontFamily), graph);
-        return painter.end();
-    });
+    return WritePdfFile(
+        path,
+        [&](QPrinter& printer) {
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                              QMarginsF(0, 0, 0, 0)));
+            printer.setFullPage(true);
+            printer.setDocName(QStringLiteral("Fixtally"));
+            QPainter painter;
+            if (!painter.begin(&printer)) return false;
+            PrintReportWithGraph(printer, painter, report, QString::fromStdString(fontFamily),
+                                 graph);
+            return painter.end();
+        },
+        reason);
 }
 
 } // namespace fixtally

@@ -36,15 +36,18 @@ void PrintReportWithGraph(QPrinter& printer, QPainter& painter, std::string_view
 
 enum class PdfOutcome { Written, Failed };
 
-// Writes the report page as an A4 PDF without unprintable margins. The file is written
-// under a temporary name beside path and renamed over path only when complete, so a
-// failure leaves whatever was at path untouched.
+// Writes the report page as an A4 PDF without unprintable margins. The page is drawn in
+// memory, then written under a temporary name beside path and renamed over path only when
+// complete, so a failure leaves whatever was at path untouched; reason (when given) gets
+// what went wrong ("No space left on device").
 [[nodiscard]] PdfOutcome WriteReportPdf(const std::string& path, std::string_view report,
-                                        const std::string& fontFamily, const ScatterGraph& graph);
+                                        const std::string& fontFamily, const ScatterGraph& graph,
+                                        std::string* reason = nullptr);
 
-// Lets paint draw on a PDF printer writing to a temporary file beside path, then renames
-// the finished file over path. Needs a Qt Gui application object.
+// Lets paint draw on a PDF printer writing into memory, then writes the finished file to
+// path as every output is written. Needs a Qt Gui application object.
 [[nodiscard]] PdfOutcome WritePdfFile(const std::string& path,
-                                      const std::function<bool(QPrinter&)>& paint);
+                                      const std::function<bool(QPrinter&)>& paint,
+                                      std::string* reason = nullptr);
 
 } // namespace fixtally

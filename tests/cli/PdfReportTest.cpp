@@ -19,11 +19,13 @@ protected:
         if (!HavePoppler()) GTEST_SKIP() << "poppler-utils (pdftotext, pdfimages ...) missing";
     }
 
-    // Runs fixtally-cli with the example log; returns the exit code, stderr in err_.
-    int Cli(const std::string& arguments, const std::string& log = Example()) {
-        const std::string command = std::string(FIXTALLY_BINARY_DIR) + "/fixtally-cli '" + log +
-                                    "' " + arguments + " >/dev/null 2>'" + (folder_ / "err.txt") +
-                                    "'";
+    // Runs fixtally-cli with the example log (after an environment prefix such as
+    // "env -u NAME "); returns the exit code, stderr in err_.
+    int Cli(const std::string& arguments, const std::string& log = Example(),
+            const std::string& environment = "") {
+        const std::string command = environment + std::string(FIXTALLY_BINARY_DIR) +
+                                    "/fixtally-cli '" + log + "' " + arguments + " >/dev/null 2>'" +
+                                    (folder_ / "err.txt") + "'";
         const int status = std::system(command.c_str());
         err_ = ReadWholeFile(folder_ / "err.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -123,6 +125,31 @@ TEST_F(CliPdf, FailuresAreExitCode3AndLeaveNothingBehind) {
     // A missing value is a command-line error.
     EXPECT_EQ(Cli("--pdf"), 2);
     EXPECT_NE(err_.find("--pdf FILE"), std::string::npos) << err_;
+}
+
+// The page is drawn in memory: the temporary folder is not used, and with no
+// XDG_RUNTIME_DIR nothing is made there and nothing goes to stderr.
+TEST_F(CliPdf, NeedsNoTemporaryFolderAndSaysNothingWhenWritten) {
+    std::filesystem::create_directory(folder_.Path() / "tmp");
+    struct Case {
+        const char* name;
+        std::string temporary;
+    };
+    for (const Case& c : {Case{"empty", folder_ / "tmp"}, Case{"missing", folder_ / "none"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = folder_ / "report.pdf";
+        EXPECT_EQ(Cli("--pdf '" + pdf + "' --yes", Example(),
+                      "env -u XDG_RUNTIME_DIR TMPDIR='" + c.temporary + "' "),
+                  0);
+        EXPECT_EQ(err_, "");
+        EXPECT_EQ(PdfPageCount(pdf), 1);
+        EXPECT_TRUE(std::filesystem::is_empty(folder_.Path() / "tmp"));
+        EXPECT_EQ(Files(), (std::vector<std::string>{"report.pdf", "tmp"}));
+    }
+    // A failure gives the system's reason.
+    const std::string missing = folder_ / "missing/report.pdf";
+    EXPECT_EQ(Cli("--pdf '" + missing + "'"), 3);
+    EXPECT_EQ(err_, "fixtally-cli: cannot write " + missing + ": No such file or directory\n");
 }
 
 } // namespace

@@ -225,12 +225,17 @@ TEST_F(Printing, ReportPdfReplacesItsFileOnlyWhenComplete) {
 
     // A painting that fails leaves the old file as it was and no temporary file beside it.
     folder_.Write("old.pdf", "old");
-    EXPECT_EQ(WritePdfFile(folder_ / "old.pdf", [](QPrinter&) { return false; }),
+    std::string reason;
+    EXPECT_EQ(WritePdfFile(
+                  folder_ / "old.pdf", [](QPrinter&) { return false; }, &reason),
               PdfOutcome::Failed);
+    EXPECT_EQ(reason, "the page could not be drawn");
     EXPECT_EQ(ReadWholeFile(folder_ / "old.pdf"), "old");
     // A folder that does not exist cannot take the file.
-    EXPECT_EQ(WriteReportPdf(folder_ / "no/such/report.pdf", "x\r\n", "DejaVu Sans", graph),
-              PdfOutcome::Failed);
+    EXPECT_EQ(
+        WriteReportPdf(folder_ / "no/such/report.pdf", "x\r\n", "DejaVu Sans", graph, &reason),
+        PdfOutcome::Failed);
+    EXPECT_EQ(reason, "No such file or directory");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
         names.push_back(entry.path().filename().string());
