@@ -5,6 +5,7 @@
 #include "app/Recount.h"
 #include "app/ResultsView.h"
 #include "convert/Conversions.h"
+#include "convert/PathText.h"
 #include "input/LogKind.h"
 #include "settings/Conventions.h"
 #include "settings/IniFile.h"
@@ -112,18 +113,50 @@ bool ReadSettingsFile(Program& program, const std::string& path, bool* notText) 
     return true;
 }
 
-bool WriteSettings(Program& program) {
+SettingsSave SaveSettings(Program& program) {
     try {
         const std::string& path = program.IniPath;
         IniFile ini;
         std::error_code ec;
-        if (!ini.Load(path) && std::filesystem::exists(path, ec)) return false;
-        if (!ini.IsText()) return false;
+        if (!ini.Load(path) && std::filesystem::exists(path, ec)) return SettingsSave::Failed;
+        // Bytes that are no text are no settings file of ours: they stay as they are.
+        if (!ini.IsText()) return SettingsSave::NotASettingsFile;
         WriteSettingsToIni(program.Settings, ini);
-        return ini.Save(path);
+        return ini.Save(path) ? SettingsSave::Saved : SettingsSave::Failed;
     } catch (const std::exception&) {
-        return false;
+        return SettingsSave::Failed;
     }
+}
+
+bool WriteSettings(Program& program) {
+    return SaveSettings(program) == SettingsSave::Saved;
+}
+
+std::string SettingsNotSavedStatus(const Program& program, SettingsSave outcome) {
+    const std::string name(FileNameOnly(program.IniPath));
+    switch (outcome) {
+    case SettingsSave::Saved:
+        break;
+    case SettingsSave::NotASettingsFile:
+        return "  Settings not saved: " + name + " is no text settings file";
+    case SettingsSave::Failed:
+        return "  Settings not saved: " + name + " could not be written";
+    }
+    return {};
+}
+
+std::string SettingsNotSavedMessage(const Program& program, SettingsSave outcome) {
+    switch (outcome) {
+    case SettingsSave::Saved:
+        break;
+    case SettingsSave::NotASettingsFile:
+        return "\nThe settings of this session were not saved.\n" + program.IniPath +
+               "\nis no text settings file; it is kept as it is.";
+    case SettingsSave::Failed:
+        return "\nThe settings of this session were not saved.\n" + program.IniPath +
+               "\ncould not be written.";
+    }
+    return {};
 }
 
 bool SelectIniFile(Program& program, std::string_view path) {

@@ -38,6 +38,19 @@ bool ReadSettingsFile(Program& program, const std::string& path, bool* notText =
 // file could not be written (the failure is not reported to the user).
 bool WriteSettings(Program& program);
 
+// How writing the settings ended.
+enum class [[nodiscard]] SettingsSave{
+    Saved,
+    NotASettingsFile, // the file holds bytes that are no text: it is kept, byte for byte
+    Failed,           // the file could not be read or written; the previous one stays
+};
+// WriteSettings with the reason why nothing was written.
+SettingsSave SaveSettings(Program& program);
+// What the window says when the session's settings were not saved: the status text and
+// the message; empty for Saved.
+std::string SettingsNotSavedStatus(const Program& program, SettingsSave outcome);
+std::string SettingsNotSavedMessage(const Program& program, SettingsSave outcome);
+
 // program.IniPath := UsableIniPath(path). When that fails the message
 // ("Cannot create : ...", "Cannot Copy : ...") is shown, IniPath stays and
 // the result is false.

@@ -709,7 +709,13 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     p.Settings.MainTop = pos().y();
     p.Settings.MainLeft = pos().x();
     placedFrom_ = QPoint(p.Settings.MainLeft, p.Settings.MainTop);
-    WriteSettings(p);
+    if (const SettingsSave saved = SaveSettings(p); saved != SettingsSave::Saved) {
+        // The settings file is kept as it is; the user learns that this session's settings
+        // are lost instead of finding the old ones at the next start.
+        p.Main.StatusPanel0 = SettingsNotSavedStatus(p, saved);
+        ShowModel();
+        p.Ui.ShowMessage(SettingsNotSavedMessage(p, saved), MessageKind::Warning, ButtonOk);
+    }
     event->accept();
 }
 

@@ -270,6 +270,32 @@ private slots:
         QTRY_VERIFY(!w.isVisible());
     }
 
+    void closeWithASettingsFileThatIsNoTextKeepsItAndSaysTheSettingsAreNotSaved() {
+        QByteArray garbage;
+        for (int i = 0; i < 4096; ++i) garbage += char((i * 7919) & 0xFF);
+        const QString ini = Write("garbage.ini", garbage);
+        TFormMain& w = Open({}, ini);
+        MessageWatcher messages;
+        w.close();
+        QTRY_COMPARE(messages.Texts.size(), 1);
+        QVERIFY2(messages.Texts[0].contains("The settings of this session were not saved."),
+                 qPrintable(messages.Texts[0]));
+        QVERIFY(messages.Texts[0].contains(ini));
+        QCOMPARE(Panel0(), QString("  Settings not saved: garbage.ini is no text settings file"));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+        QVERIFY(!w.isVisible());
+
+        // A settings file that takes the settings: closed without a word.
+        const QString good = Write("good.ini", "");
+        TFormMain& again = Open({}, good);
+        MessageWatcher none;
+        again.close();
+        QVERIFY(!again.isVisible());
+        QVERIFY(none.Texts.isEmpty());
+    }
+
     void pasteAveCopiesTheShownTextsAndTheTrueReferenceReadsThemBack() {
         TFormMain& w = Open({StaticLog});
         const QString lat = Find<QLineEdit>("tCenterEditLatAve")->text();

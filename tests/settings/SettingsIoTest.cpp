@@ -540,3 +540,33 @@ TEST_F(SettingsIoTest, DamagedFilesKeepWhatWasRead) {
         EXPECT_EQ(p.Settings.PDOPlim, "100.0");
     }
 }
+
+TEST_F(SettingsIoTest, AFileThatIsNoTextIsKeptAndTheUnsavedSettingsAreSaid) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+    Program p(ui_);
+    p.IniPath = Path("garbage.ini");
+    WriteBytes(p.IniPath, binary);
+    ReadSettings(p);
+    p.Settings.HDOPlim = "7.5";
+    const SettingsSave kept = SaveSettings(p);
+    EXPECT_EQ(kept, SettingsSave::NotASettingsFile);
+    EXPECT_EQ(ReadWholeFile(p.IniPath), binary);
+    EXPECT_EQ(SettingsNotSavedStatus(p, kept),
+              "  Settings not saved: garbage.ini is no text settings file");
+    EXPECT_EQ(SettingsNotSavedMessage(p, kept),
+              "\nThe settings of this session were not saved.\n" + p.IniPath +
+                  "\nis no text settings file; it is kept as it is.");
+
+    p.IniPath = Path("no/such/folder/x.ini");
+    const SettingsSave failed = SaveSettings(p);
+    EXPECT_EQ(failed, SettingsSave::Failed);
+    EXPECT_EQ(SettingsNotSavedStatus(p, failed),
+              "  Settings not saved: x.ini could not be written");
+
+    p.IniPath = Path("good.ini");
+    const SettingsSave saved = SaveSettings(p);
+    EXPECT_EQ(saved, SettingsSave::Saved);
+    EXPECT_EQ(SettingsNotSavedStatus(p, saved), "");
+    EXPECT_EQ(SettingsNotSavedMessage(p, saved), "");
+}
