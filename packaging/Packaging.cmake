@@ -17,15 +17,15 @@ set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(staged ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${staged})
 
-# Man pages and the Debian changelog go in gzip-compressed, without a time stamp, so that
+# Man pages and the changelog go in gzip-compressed, without a time stamp, so that
 # two builds give the same package.
 find_program(GZIP_PROGRAM gzip)
-configure_file(${packaging}/changelog.in ${staged}/changelog.Debian @ONLY)
+configure_file(${packaging}/changelog.in ${staged}/changelog @ONLY)
 configure_file(${packaging}/copyright.in ${staged}/copyright @ONLY)
 configure_file(${packaging}/fixtally.metainfo.xml.in ${staged}/org.fixtally.Fixtally.metainfo.xml
                @ONLY)
 set(compressed "")
-foreach(source docs/man/fixtally.1 docs/man/fixtally-cli.1 BUILD/changelog.Debian)
+foreach(source docs/man/fixtally.1 docs/man/fixtally-cli.1 BUILD/changelog)
     string(REPLACE "BUILD/" "${staged}/" from ${source})
     if(NOT IS_ABSOLUTE ${from})
         set(from ${CMAKE_SOURCE_DIR}/${from})
@@ -58,7 +58,7 @@ if(TARGET fixtally)
     install(FILES ${staged}/org.fixtally.Fixtally.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
-install(FILES ${staged}/changelog.Debian.gz ${staged}/copyright
+install(FILES ${staged}/changelog.gz ${staged}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
@@ -67,16 +67,15 @@ set(CPACK_PACKAGE_VENDOR "The Fixtally developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${FIXTALLY_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "accuracy of a GNSS receiver from its position log")
+# The synopsis is the summary above; CPack indents these lines and marks the empty one.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "accuracy of a GNSS receiver from its position log\n"
-    " Fixtally tells a GNSS user how accurate a receiver or logger is: the\n"
-    " scatter (2drms or CEP), the bias of the average against a true point, the\n"
-    " peak errors, DOP and satellite figures and a density scatter graph, from\n"
-    " NMEA 0183 logs, GPS logger CSV and RTKLIB solution files.\n"
-    " .\n"
-    " The package holds the desktop program fixtally and its command-line twin\n"
-    " fixtally-cli for scripts and test benches.")
-string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+    "Fixtally tells a GNSS user how accurate a receiver or logger is: the
+scatter (2drms or CEP), the bias of the average against a true point, the
+peak errors, DOP and satellite figures and a density scatter graph, from
+NMEA 0183 logs, GPS logger CSV and RTKLIB solution files.
+
+The package holds the desktop program fixtally and its command-line twin
+fixtally-cli for scripts and test benches.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${FIXTALLY_HOMEPAGE_URL})
