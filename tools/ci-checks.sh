@@ -3,18 +3,21 @@
 #   format  every C++ file of src/ tests/ bench/ tools/ as the repository's clang-format writes it
 #   asan    the core tests built with AddressSanitizer + UndefinedBehaviorSanitizer
 #           (CMake preset "asan", build-asan/, no Qt parts)
-#   fuzz    the checked-in seeds of tests/data/fuzz-seeds/<target>/ replayed through the
-#           libFuzzer targets of tools/fuzz (build-fuzz/); skipped when clang cannot build them
+#   sanitize  the CLI tests and the Qt Test executables under the same sanitizers
+#           (CMake preset "dev-asan", build-dev-asan/)
+#   fuzz    every libFuzzer target of tools/fuzz (preset fuzz, build-fuzz/) replays its seeds
+#           in tests/data/fuzz-seeds/<target>/, then fuzzes from them for
+#           FIXTALLY_FUZZ_SECONDS (default 30; 0 only replays); skipped without clang
 #   package the Debian package of build/: its files, lintian, the desktop entry, the
 #           AppStream entry, the man pages, and both programs run from the unpacked package
 #
-#   tools/ci-checks.sh [format] [asan] [fuzz] [package]     (all when none is named)
+#   tools/ci-checks.sh [format] [asan] [sanitize] [fuzz] [package]   (all when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs="$(nproc)"
 steps=("$@")
-[ ${#steps[@]} -gt 0 ] || steps=(format asan fuzz package)
+[ ${#steps[@]} -gt 0 ] || steps=(format asan sanitize fuzz package)
 summary=()
 
 format_check() {
@@ -67,6 +70,30 @@ asan_check() {
     ctest --preset asan -j "$jobs"
 }
 
+sanitize_check() {
+    cmake --preset dev-asan >/dev/null || return 1
+    local build=build-dev-asan targets=(fixtally-cli loggen) wanted=(test_cli) src stem
+    # The Qt Test executables as CMakeLists.txt names them: one per tests/desktop/*Test.cpp,
+    # the main window's test_desktop, and test_desktop_print.
+    for src in tests/desktop/*Test.cpp; do
+        stem="$(basename "$src" Test.cpp)"
+        if [ "$stem" = MainWindow ]; then wanted+=(test_desktop); else wanted+=("test_${stem,,}"); fi
+    done
+    if [ -d tests/desktop/print ]; then wanted+=(test_desktop_print); fi
+    cmake --build "$build" -j "$jobs" --target "${targets[@]}" "${wanted[@]}" || return 1
+    local -x ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+    local -x UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    local -x LSAN_OPTIONS="suppressions=$PWD/tools/sanitizer/lsan.supp:print_suppressions=0"
+    for t in "${wanted[@]}"; do
+        if ! QT_QPA_PLATFORM=offscreen TZ=UTC "$build/$t" >"$build/$t.log" 2>&1; then
+            tail -80 "$build/$t.log" >&2
+            echo "sanitize: $t failed under ASan/UBSan" >&2
+            return 1
+        fi
+        echo "sanitize: $t passed"
+    done
+}
+
 # clang++ with the libFuzzer runtime; a plain clang without it cannot link the targets.
 clang_can_fuzz() {
     command -v clang++ >/dev/null || return 1
@@ -81,19 +108,27 @@ clang_can_fuzz() {
     return $status
 }
 
-fuzz_replay() {
+fuzz_check() {
     if ! clang_can_fuzz; then
         echo "fuzz: SKIPPED: clang++ with libFuzzer not found (Debian packages clang, libclang-rt-dev)"
         summary+=("fuzz    skipped (no clang)")
         return 0
     fi
-    CC=clang CXX=clang++ cmake -S tools/fuzz -B build-fuzz >/dev/null
-    cmake --build build-fuzz -j "$jobs"
-    local dir target seeds
+    cmake --preset fuzz >/dev/null || return 1
+    cmake --build --preset fuzz -j "$jobs" || return 1
+    local seconds="${FIXTALLY_FUZZ_SECONDS:-30}" dir target seeds work
     for dir in tests/data/fuzz-seeds/*/; do
         target="$(basename "$dir")"
         if [ ! -x "build-fuzz/$target" ]; then
             echo "fuzz: seed folder $dir has no fuzz target build-fuzz/$target" >&2
+            return 1
+        fi
+    done
+    for src in tools/fuzz/fuzz_*.cpp; do
+        target="$(basename "$src" .cpp)"
+        dir="tests/data/fuzz-seeds/$target"
+        if [ ! -d "$dir" ]; then
+            echo "fuzz: $target has no seeds in $dir" >&2
             return 1
         fi
         mapfile -t seeds < <(find "$dir" -type f | sort)
@@ -103,7 +138,23 @@ fuzz_replay() {
             echo "fuzz: $target failed on a seed of $dir" >&2
             return 1
         fi
-        echo "fuzz: $target ran ${#seeds[@]} seeds"
+        [ "$seconds" -gt 0 ] || {
+            echo "fuzz: $target ran ${#seeds[@]} seeds"
+            continue
+        }
+        # Then new inputs for a time box, grown from the seeds in a scratch corpus (the
+        # seed folder stays as it is); a crash is written as build-fuzz/crash-*.
+        work="build-fuzz/corpus/$target"
+        mkdir -p "$work"
+        if ! (cd build-fuzz && "./$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+            -max_len=65536 -print_final_stats=1 "corpus/$target" "../$dir") \
+            >"build-fuzz/$target.fuzz.log" 2>&1; then
+            tail -60 "build-fuzz/$target.fuzz.log" >&2
+            echo "fuzz: $target found a fault; keep the input named in the log as a seed of $dir" >&2
+            return 1
+        fi
+        echo "fuzz: $target ran ${#seeds[@]} seeds, then $(sed -n 's/^stat::number_of_executed_units: *//p' \
+            "build-fuzz/$target.fuzz.log") inputs in ${seconds} s"
     done
 }
 
@@ -227,9 +278,10 @@ for step in "${steps[@]}"; do
     case "$step" in
     format) run=format_check ;;
     asan) run=asan_check ;;
-    fuzz) run=fuzz_replay ;;
+    sanitize) run=sanitize_check ;;
+    fuzz) run=fuzz_check ;;
     package) run=package_check ;;
-    *) echo "ci-checks: unknown step $step (format, asan, fuzz, package)" >&2; exit 2 ;;
+    *) echo "ci-checks: unknown step $step (format, asan, sanitize, fuzz, package)" >&2; exit 2 ;;
     esac
     echo "=== $step"
     start=$SECONDS
