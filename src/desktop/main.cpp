@@ -1,13 +1,30 @@
 // fixtally: the desktop program. Chooses the INI file, creates the main window and runs
 // until it closes.
 
+#include "app/CommandLine.h"
 #include "desktop/MainWindow.h"
 #include "settings/IniPath.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+#include <iostream>
+
 int main(int argc, char** argv) {
+    // --help and --version are answered before Qt starts, so that they work without a
+    // display.
+    const std::vector<std::string> raw(argv + (argc > 0 ? 1 : 0), argv + argc);
+    switch (fixtally::DesktopRequestOf(raw)) {
+    case fixtally::DesktopRequest::PrintUsage:
+        std::cout << fixtally::DesktopUsageText();
+        return 0;
+    case fixtally::DesktopRequest::PrintVersion:
+        std::cout << fixtally::DesktopVersionText();
+        return 0;
+    case fixtally::DesktopRequest::OpenWindow:
+        break;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName("Fixtally");
     QGuiApplication::setDesktopFileName("fixtally");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace fixtally;
 
@@ -68,4 +69,31 @@ TEST_F(CommandLine, DroppedIniReloadsTheCurrentLogAndAnyOtherFileIsLoaded) {
     HandleDroppedFiles(program, {Write("photo.jpg", "....")});
     EXPECT_EQ(program.Main.StatusPanel0, "  *** Not data file ***");
     EXPECT_FALSE(program.Main.MenuRecountEnabled);
+}
+
+TEST(DesktopCommandLine, HelpAndVersionAreAnsweredWithoutAWindow) {
+    struct Case {
+        std::vector<std::string> Arguments;
+        DesktopRequest Expected;
+    };
+    const Case cases[] = {
+        {{}, DesktopRequest::OpenWindow},
+        {{"track.nmea", "/H"}, DesktopRequest::OpenWindow},
+        {{"--help"}, DesktopRequest::PrintUsage},
+        {{"track.nmea", "-h"}, DesktopRequest::PrintUsage},
+        {{"--version"}, DesktopRequest::PrintVersion},
+        // The usage wins wherever it stands: it lists --version too.
+        {{"--version", "--help"}, DesktopRequest::PrintUsage},
+        // Near misses are file names, as before.
+        {{"-help", "--helpx", "-H", "version"}, DesktopRequest::OpenWindow},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.Arguments) line += argument + " ";
+        EXPECT_EQ(DesktopRequestOf(c.Arguments), c.Expected) << line;
+    }
+    const std::string usage = DesktopUsageText();
+    for (const char* argument : {"SETTINGS.ini", "/H", "LOG", "--help", "-h", "--version"})
+        EXPECT_NE(usage.find(argument), std::string::npos) << argument;
+    EXPECT_EQ(DesktopVersionText().rfind("fixtally Ver", 0), 0u);
 }

@@ -211,6 +211,12 @@ bool CsvLineDecoder::DecodeLine(std::string_view line, double previousTime, CsvF
         const std::string_view ew = Field(CsvRole::EW);
         if (ew == "W" || ew == "w") values.Longitude = -values.Longitude;
     }
+    // A coordinate beyond the globe (a cut or merged line) is no position: the fix is kept
+    // as one without, as an unreadable coordinate is, so that it cannot move the average.
+    if (std::fabs(values.Latitude) > 90 || std::fabs(values.Longitude) > 180) {
+        values.Latitude = NaN;
+        values.Longitude = NaN;
+    }
 
     if (map_.Has(CsvRole::Height)) {
         int decimals = 0;

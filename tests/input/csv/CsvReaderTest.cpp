@@ -251,3 +251,28 @@ TEST(CsvReader, TxtFallbackThroughTheLoadingDriver) {
     EXPECT_EQ(p.Store.Count(), 3u);
     EXPECT_EQ(p.Log.LogPosDecimals, 4); // six decimals of degrees, as this log's texts show
 }
+
+TEST(CsvReader, CoordinatesBeyondTheGlobeAreNoPosition) {
+    // Lines cut or merged by a logger: the field where the latitude belongs holds another
+    // number. Such a fix has no position; the others keep theirs.
+    struct Case {
+        const char* Line;
+        bool Position;
+    } cases[] = {
+        {"2014/05/17,10:30:01,339.741357,139.741357", false},
+        {"2014/05/17,10:30:01,-90.000001,139.741357", false},
+        {"2014/05/17,10:30:01,35.658100,180.5", false},
+        {"2014/05/17,10:30:01,35.658100,-1e300", false},
+        {"2014/05/17,10:30:01,-90,-180", true},
+        {"2014/05/17,10:30:01,35.658100,139.741358", true},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("DATE,TIME,LATITUDE,LONGITUDE\r\n") +
+                                 "2014/05/17,10:30:00,35.658099,139.741357\r\n" + c.Line + "\r\n";
+        Loaded l(WriteTestLog("beyond.csv", text));
+        ASSERT_EQ(l.Result, 2) << c.Line;
+        EXPECT_DOUBLE_EQ(l.Fix(0).Latitude, 35.658099) << c.Line;
+        EXPECT_EQ(!std::isnan(l.Fix(1).Latitude) && !std::isnan(l.Fix(1).Longitude), c.Position)
+            << c.Line;
+    }
+}
