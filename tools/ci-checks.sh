@@ -5,14 +5,16 @@
 #           (CMake preset "asan", build-asan/, no Qt parts)
 #   fuzz    the checked-in seeds of tests/data/fuzz-seeds/<target>/ replayed through the
 #           libFuzzer targets of tools/fuzz (build-fuzz/); skipped when clang cannot build them
+#   probe   tools/reliability-probe.sh for three minutes: damaged corpus logs and settings
+#           files through fixtally-cli (the sanitizer build's when there is one)
 #
-#   tools/ci-checks.sh [format] [asan] [fuzz]     (all three when none is named)
+#   tools/ci-checks.sh [format] [asan] [fuzz] [probe]     (all when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs="$(nproc)"
 steps=("$@")
-[ ${#steps[@]} -gt 0 ] || steps=(format asan fuzz)
+[ ${#steps[@]} -gt 0 ] || steps=(format asan fuzz probe)
 summary=()
 
 format_check() {
@@ -105,12 +107,22 @@ fuzz_replay() {
     done
 }
 
+# The reliability probe, time-boxed; a crash, sanitizer report, hang or temporary file left
+# behind fails it, and its input is kept in tests/data/probe-findings/.
+reliability_probe() {
+    local tree=build
+    [ -d build-asan ] && tree=build-asan
+    cmake --build "$tree" -j "$jobs" --target fixtally-cli logmutate >/dev/null
+    tools/reliability-probe.sh --cli "$tree/fixtally-cli" --time-box "${PROBE_SECONDS:-180}"
+}
+
 for step in "${steps[@]}"; do
     case "$step" in
     format) run=format_check ;;
     asan) run=asan_check ;;
     fuzz) run=fuzz_replay ;;
-    *) echo "ci-checks: unknown step $step (format, asan, fuzz)" >&2; exit 2 ;;
+    probe) run=reliability_probe ;;
+    *) echo "ci-checks: unknown step $step (format, asan, fuzz, probe)" >&2; exit 2 ;;
     esac
     echo "=== $step"
     start=$SECONDS
