@@ -105,7 +105,7 @@ outputs=("--json --accuracy" "--export-track --with-error --yes" "--export-avera
     "--graph @DIR@/g.png --yes" "--timeplot @DIR@/t.png --yes" "--pdf @DIR@/r.pdf --yes"
     "--status --report --export-track --reduce 5 2 --yes")
 
-runs=0 crashes=0 sanitizer=0 hangs=0 temporaries=0 kept=0
+runs=0 crashes=0 sanitizer=0 hangs=0 temporaries=0 kept=0 replaying=0
 start=$SECONDS
 
 # Keeps the input and the arguments of a finding: NAME and NAME.args (@LOG@ and @INI@ mark
@@ -148,10 +148,16 @@ probe_run() {
     if [ -z "$what" ] && [ -n "$(find "$dir" -name '.*.tmp' -print -quit)" ]; then
         temporaries=$((temporaries + 1)); what="temporary"
     fi
-    [ -z "$what" ] || keep "$what" "$input" "${template//@INI@/@INI@}"
+    [ -n "$what" ] || return 0
+    if [ "$replaying" = 1 ]; then
+        echo "reliability-probe: $what again: $input" >&2
+    else
+        keep "$what" "$input" "$template"
+    fi
 }
 
 # The findings kept before are replayed first: each one must pass now.
+replaying=1
 if [ -d "$findings" ]; then
     for argsfile in "$findings"/*.args; do
         [ -e "$argsfile" ] || continue
@@ -163,38 +169,48 @@ if [ -d "$findings" ]; then
             probe_run "$input" "$template" "$input" ""
         fi
     done
-    kept=0 # replays are not new findings, but they count in the totals above
 fi
+replaying=0
 
-round=0
+# One damaged settings file through an export of the example log.
+ini_run() {
+    local ini="$1" kind="$2" s="$3" mutated
+    mutated="$work/$kind-$s-$(basename "$ini")"
+    "$mutate" --kind "$kind" --seed "$s" -o "$mutated" "$ini" || return 0
+    probe_run "$mutated" "@LOG@ --ini @INI@ --export-track --yes --json" \
+        "$root/examples/static-1hz-hour.nmea" "$mutated"
+    rm -f "$mutated"
+}
+
+# Each round damages every log once (the kinds and outputs turning from log to log and
+# round to round) and, between them, every settings file once in every kind, so that a
+# short time box still sees both.
+round=0 ini_turn=0
+ini_total=$((${#inis[@]} * ${#kinds[@]}))
 while [ $((SECONDS - start)) -lt "$time_box" ]; do
     s=$((seed + round))
     for i in "${!logs[@]}"; do
         [ $((SECONDS - start)) -lt "$time_box" ] || break
         kind="${kinds[$(((i + round) % ${#kinds[@]}))]}"
         log="${logs[$i]}"
-        base="$(basename "$log")"
-        mutated="$work/$kind-$s-$base"
-        "$mutate" --kind "$kind" --seed "$s" -o "$mutated" "$log" || continue
-        output="${outputs[$(((i + round) % ${#outputs[@]}))]}"
-        probe_run "$mutated" "@LOG@ $output" "$mutated" ""
-        rm -f "$mutated"
-    done
-    for i in "${!inis[@]}"; do
-        [ $((SECONDS - start)) -lt "$time_box" ] || break
-        for kind in "${kinds[@]}"; do
-            mutated="$work/$kind-$s-$(basename "${inis[$i]}")"
-            "$mutate" --kind "$kind" --seed "$s" -o "$mutated" "${inis[$i]}" || continue
-            probe_run "$mutated" "@LOG@ --ini @INI@ --export-track --yes --json" \
-                "$root/examples/static-1hz-hour.nmea" "$mutated"
+        mutated="$work/$kind-$s-$(basename "$log")"
+        if "$mutate" --kind "$kind" --seed "$s" -o "$mutated" "$log"; then
+            output="${outputs[$(((i + round) % ${#outputs[@]}))]}"
+            probe_run "$mutated" "@LOG@ $output" "$mutated" ""
             rm -f "$mutated"
-        done
+        fi
+        if [ $((i % 4)) -eq 3 ] && [ "$ini_total" -gt 0 ]; then
+            t=$((ini_turn % ini_total))
+            ini_run "${inis[$((t / ${#kinds[@]}))]}" "${kinds[$((t % ${#kinds[@]}))]}" \
+                $((seed + ini_turn / ini_total))
+            ini_turn=$((ini_turn + 1))
+        fi
     done
     round=$((round + 1))
 done
 
 findings_total=$((crashes + sanitizer + hangs + temporaries))
-echo "reliability-probe: $runs runs over ${#logs[@]} logs and ${#inis[@]} settings files" \
-    "($round rounds) in $((SECONDS - start)) s with $(basename "$(dirname "$cli")")/fixtally-cli:" \
+echo "reliability-probe: $runs runs ($ini_turn of them settings files) over ${#logs[@]} logs" \
+    "and ${#inis[@]} settings files in $((SECONDS - start)) s with $(basename "$(dirname "$cli")")/fixtally-cli:" \
     "crashes $crashes, sanitizer reports $sanitizer, hangs $hangs, temporary files left $temporaries"
 [ "$findings_total" -eq 0 ]
