@@ -75,6 +75,11 @@ SettingRef OptionDialog::Setting(Program& program, const OptionField& field) {
     return key ? SettingOf(*key, program.Settings) : SettingRef{};
 }
 
+std::size_t OptionDialog::MaxLength(const OptionField* field) {
+    const SettingKey* key = field ? KeyOf(*field) : FindSettableKey("DateFormat");
+    return key ? key->Rule.MaxLength : 32;
+}
+
 std::span<const std::string_view> OptionDialog::OperatorItems() {
     return QualityOperatorItems();
 }
