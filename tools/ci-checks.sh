@@ -11,13 +11,16 @@
 #   package the Debian package of build/: its files, lintian, the desktop entry, the
 #           AppStream entry, the man pages, and both programs run from the unpacked package
 #
-#   tools/ci-checks.sh [format] [asan] [sanitize] [fuzz] [package]   (all when none is named)
+#   probe   tools/reliability-probe.sh for three minutes: damaged corpus logs and settings
+#           files through fixtally-cli (the sanitizer build's when there is one)
+#
+#   tools/ci-checks.sh [format] [asan] [sanitize] [fuzz] [package] [probe]   (all when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs="$(nproc)"
 steps=("$@")
-[ ${#steps[@]} -gt 0 ] || steps=(format asan sanitize fuzz package)
+[ ${#steps[@]} -gt 0 ] || steps=(format asan sanitize fuzz package probe)
 summary=()
 
 format_check() {
@@ -274,6 +277,15 @@ package_check() {
     echo "package: $(dpkg-deb -c "$deb" | wc -l) entries, both programs run from the package"
 }
 
+# The reliability probe, time-boxed; a crash, sanitizer report, hang or temporary file left
+# behind fails it, and its input is kept in tests/data/probe-findings/.
+reliability_probe() {
+    local tree=build
+    [ -d build-asan ] && tree=build-asan
+    cmake --build "$tree" -j "$jobs" --target fixtally-cli logmutate >/dev/null
+    tools/reliability-probe.sh --cli "$tree/fixtally-cli" --time-box "${PROBE_SECONDS:-180}"
+}
+
 for step in "${steps[@]}"; do
     case "$step" in
     format) run=format_check ;;
@@ -281,7 +293,8 @@ for step in "${steps[@]}"; do
     sanitize) run=sanitize_check ;;
     fuzz) run=fuzz_check ;;
     package) run=package_check ;;
-    *) echo "ci-checks: unknown step $step (format, asan, sanitize, fuzz, package)" >&2; exit 2 ;;
+    probe) run=reliability_probe ;;
+    *) echo "ci-checks: unknown step $step (format, asan, sanitize, fuzz, package, probe)" >&2; exit 2 ;;
     esac
     echo "=== $step"
     start=$SECONDS

@@ -45,13 +45,6 @@ constexpr std::array FieldTable{
     OptionField{"RadioButton2drms", O, "2drms", R::Probability},
 };
 
-constexpr std::array<std::string_view, 4> Operators{"<=", "=", ">=", "<>"};
-constexpr std::array<std::string_view, 9> NmeaQualities{
-    "0 Invalid",   "1 SPS",       "2 DGPS",         "3 PPS",      "4 RTK",
-    "5 Float RTK", "6 Estimated", "7 Manual input", "8 Simulator"};
-constexpr std::array<std::string_view, 6> RtklibQualities{"1 fix",  "2 float",  "3 sbas",
-                                                          "4 dgps", "5 single", "6 ppp"};
-
 const SettingKey* KeyOf(const OptionField& field) {
     for (const SettingKey& key : SettingKeyTable())
         if (key.Section == field.Section && key.Key == field.Key) return &key;
@@ -82,14 +75,19 @@ SettingRef OptionDialog::Setting(Program& program, const OptionField& field) {
     return key ? SettingOf(*key, program.Settings) : SettingRef{};
 }
 
+std::size_t OptionDialog::MaxLength(const OptionField* field) {
+    const SettingKey* key = field ? KeyOf(*field) : FindSettableKey("DateFormat");
+    return key ? key->Rule.MaxLength : 32;
+}
+
 std::span<const std::string_view> OptionDialog::OperatorItems() {
-    return Operators;
+    return QualityOperatorItems();
 }
 std::span<const std::string_view> OptionDialog::NmeaQualityItems() {
-    return NmeaQualities;
+    return ::fixtally::NmeaQualityItems();
 }
 std::span<const std::string_view> OptionDialog::RtklibQualityItems() {
-    return RtklibQualities;
+    return ::fixtally::RtklibQualityItems();
 }
 
 std::string OptionDialog::FieldText(const Program& program, const OptionField& field) {
@@ -178,8 +176,13 @@ void OptionDialog::ButtonOKClick(Program& program) {
 
 void OptionDialog::ApplyDateFormat(Program& program) {
     if (TrimText(EditDateFormat).empty()) EditDateFormat = program.Conventions.DefaultDateFormat;
-    if (!EditDateFormat.empty() &&
-        (EditDateFormat.front() == '/' || EditDateFormat.back() == '/')) {
+    // Past its limits (too long, letters that are no date pattern) a format would be
+    // worked through for every time shown or written; the locale's own format is trusted.
+    const SettingKey* key = FindSettableKey("DateFormat");
+    const bool overLimit = key && EditDateFormat != program.Conventions.DefaultDateFormat &&
+                           CheckSettingValue(*key, EditDateFormat) == SettingCheck::OverLimit;
+    if (overLimit || (!EditDateFormat.empty() &&
+                      (EditDateFormat.front() == '/' || EditDateFormat.back() == '/'))) {
         ++DateFormatErrors;
         program.Ui.ShowMessage("\nDate format error!!  \n\n" + EditDateFormat, MessageKind::Error,
                                ButtonOk);

@@ -47,6 +47,8 @@ public:
     // The setting a field edits (for "RadioButton2drms" the flag; "RadioButtonCEP" is its
     // opposite and has no entry of its own).
     static SettingRef Setting(Program& program, const OptionField& field);
+    // The most characters the field takes: its key's length limit (null: the date format).
+    static std::size_t MaxLength(const OptionField* field);
 
     // Entries of the operator lists and of the two quality lists.
     static std::span<const std::string_view> OperatorItems();

@@ -18,6 +18,7 @@
 #include "stats/StatisticsResults.h"
 
 #include <string>
+#include <vector>
 
 namespace fixtally {
 
@@ -44,6 +45,8 @@ struct Program {
     AverageDialog Average; // "Average condition" of the averaged export
     OptionDialog Options;  // "Option setting"
     std::string IniPath;   // full path of the INI file in use
+    // One line per value of the last settings file read that was outside its limits.
+    std::vector<std::string> SettingWarnings;
     // The file and the system's reason of the last export that could not be written.
     struct {
         std::string Path, Reason;

@@ -45,7 +45,9 @@ void StartReading(Program& p) {
 // recounts a loaded log. True when the migration deleted obsolete keys from ini.
 bool ReadAll(Program& p, IniFile& ini) {
     const bool wasAverage = p.Settings.UseAverage;
-    const bool deleted = ReadSettingsFromIni(p.Settings, ini, ExecutableFolder());
+    p.SettingWarnings.clear();
+    const bool deleted =
+        ReadSettingsFromIni(p.Settings, ini, ExecutableFolder(), &p.SettingWarnings);
     SelectInterfaceFont(p);
     if (p.Settings.UseAverage != wasAverage && p.Store.Exists()) CountFixes(p);
     ApplySettings(p);
@@ -53,6 +55,14 @@ bool ReadAll(Program& p, IniFile& ini) {
 }
 
 } // namespace
+
+void ShowSettingWarnings(Program& program) {
+    const std::vector<std::string>& warnings = program.SettingWarnings;
+    if (warnings.empty()) return;
+    std::string text = "  " + std::string(FileNameOnly(program.IniPath)) + ": " + warnings.front();
+    if (warnings.size() > 1) text += " (and " + std::to_string(warnings.size() - 1) + " more)";
+    program.Main.StatusPanel0 = std::move(text);
+}
 
 void SelectInterfaceFont(Program& p) {
     const Settings::FontSection& f = p.Settings.Font;
@@ -94,6 +104,7 @@ void ReadSettings(Program& program) {
         // Reading ends silently; what was read stays.
     }
     MeasureLocalOffset(program.Conventions);
+    ShowSettingWarnings(program);
 }
 
 bool ReadSettingsFile(Program& program, const std::string& path, bool* notText) {

@@ -16,6 +16,10 @@ struct Program;
 // keeps its value or default.
 void ReadSettings(Program& program);
 
+// The first of program.SettingWarnings (with the count of the others) in status-bar
+// panel 0; nothing when the last settings file read was within every limit.
+void ShowSettingWarnings(Program& program);
+
 // Puts the settings into effect on the program's models: probability caption,
 // open-dialog filter, dot size, shading, graph range and the date format in
 // use. Reading an INI file ends with it; fixtally-cli calls it after --set.

@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "convert/Conversions.h"
+#include "settings/SettingKeys.h"
 
 #include <CLI/CLI.hpp>
 
@@ -36,8 +37,10 @@ const char* const CliUsage =
     "usage: fixtally-cli LOG [options]\n"
     "       fixtally-cli --compare LOG LOG... [--csv | --json] [--threads N] [settings]\n"
     "  --ini PATH            read settings from an INI file (never written)\n"
-    "  --set KEY=VALUE       set one setting by its INI key (repeatable); numeric keys\n"
-    "                        (HDOPlim, CSVspan, PosDecimal ...) need a number\n"
+    "  --set KEY=VALUE       set one setting by its INI key (repeatable); a value must\n"
+    "                        be one the key accepts (see --list-settings)\n"
+    "  --list-settings       print every setting key with its section, default,\n"
+    "                        accepted values and meaning\n"
     "  --expand              expand mode (the /H switch)\n"
     "  --true LAT LON ALT    use these true coordinates as the reference: latitude and\n"
     "                        longitude in degrees (35.68, \"35 40 52.4N\"), altitude in\n"
@@ -81,51 +84,13 @@ const char* const CliUsage =
 
 namespace {
 
-// How the value of a setting that holds text must read.
-enum class ValueForm { Any, Decimal, Integer, Coordinate, Altitude };
-
-// The text settings that hold numbers; the program reads them with the conversions of
-// the options dialog, which replace a text that does not read with a default.
-ValueForm SettingValueForm(std::string_view key) {
-    struct Entry {
-        std::string_view Key;
-        ValueForm Form;
-    };
-    static constexpr Entry Forms[] = {
-        {"HDOPlim", ValueForm::Decimal},      {"VDOPlim", ValueForm::Decimal},
-        {"PDOPlim", ValueForm::Decimal},      {"CSVspan", ValueForm::Decimal},
-        {"CSVstep", ValueForm::Decimal},      {"CSVherr", ValueForm::Decimal},
-        {"ElapsesTimes", ValueForm::Decimal}, {"MovingDist", ValueForm::Decimal},
-        {"GPixels", ValueForm::Integer},      {"MiniColor", ValueForm::Integer},
-        {"MaxColor", ValueForm::Integer},     {"PosDecimal", ValueForm::Integer},
-        {"AltDecimal", ValueForm::Integer},   {"ErrorDecimal", ValueForm::Integer},
-        {"DopDecimal", ValueForm::Integer},   {"LatLon", ValueForm::Integer},
-        {"Alt", ValueForm::Integer},          {"Speed", ValueForm::Integer},
-        {"DOP", ValueForm::Integer},          {"Error", ValueForm::Integer},
-        {"TrueLat", ValueForm::Coordinate},   {"TrueLon", ValueForm::Coordinate},
-        {"TrueAlt", ValueForm::Altitude},
-    };
-    for (const Entry& entry : Forms)
-        if (EqualsIgnoringCase(entry.Key, key)) return entry.Form;
-    return ValueForm::Any;
-}
-
-bool ReadsAsInteger(std::string_view text) {
-    text = TrimText(text);
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
+// How the value of an option must read.
+enum class ValueForm { Decimal, Coordinate, Altitude };
 
 bool Reads(ValueForm form, std::string_view text) {
     switch (form) {
-    case ValueForm::Any:
-        return true;
     case ValueForm::Decimal:
         return std::isfinite(TextToFloat(text));
-    case ValueForm::Integer:
-        return ReadsAsInteger(text);
     case ValueForm::Coordinate:
         return !std::isnan(CoordinateFromText(text));
     case ValueForm::Altitude:
@@ -141,7 +106,7 @@ std::string Quoted(std::string_view text) {
 // The values that would otherwise be replaced by a default without a word. What the
 // dialogs refuse themselves (a limit that is not positive, a time out of range) stays
 // theirs to refuse, with their message.
-bool CheckOptionValues(const CliOptions& o, std::string& error) {
+bool CheckOptionValues(CliOptions& o, std::string& error) {
     struct Check {
         bool Given;
         const char* What;
@@ -165,14 +130,27 @@ bool CheckOptionValues(const CliOptions& o, std::string& error) {
         error = std::string(check.What) + " " + Quoted(check.Value) + " is not " + check.Meaning;
         return false;
     }
-    for (const auto& [key, value] : o.Sets) {
-        const ValueForm form = SettingValueForm(key);
-        if (Reads(form, value)) continue;
-        const char* meaning = form == ValueForm::Integer      ? "a whole number"
-                              : form == ValueForm::Coordinate ? "a coordinate"
-                              : form == ValueForm::Altitude   ? "a height in metres"
-                                                              : "a number";
-        error = "--set " + key + " " + Quoted(value) + " is not " + meaning;
+    // A value the program would correct or refuse where it is used is refused here, with
+    // what the key accepts; an unknown key is left for the caller to name its neighbours.
+    for (auto& [key, value] : o.Sets) {
+        const SettingKey* entry = FindSettableKey(key);
+        if (!entry) continue;
+        std::string canonical;
+        switch (CheckSettingValue(*entry, value, &canonical)) {
+        case SettingCheck::Accepted:
+            value = std::move(canonical);
+            continue;
+        case SettingCheck::OverLimit:
+            if (value.size() > entry->Rule.MaxLength) {
+                error = "--set " + key + " is longer than " +
+                        std::to_string(entry->Rule.MaxLength) + " characters";
+                return false;
+            }
+            break;
+        case SettingCheck::NotAccepted:
+            break;
+        }
+        error = "--set " + key + " " + Quoted(value) + " is not " + AcceptedValuesText(*entry);
         return false;
     }
     return true;
@@ -290,12 +268,19 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions& o, std::stri
     single("--pdf", o.PdfPath, "FILE");
     const CLI::Option* threadsOption = single("--threads", threads, "N");
     const std::pair<const char*, bool*> flags[] = {
-        {"--expand", &o.Expand},        {"--report", &o.Report},
-        {"--status", &o.Status},        {"--json", &o.Json},
-        {"--accuracy", &o.Accuracy},    {"--export-track", &o.ExportTrack},
-        {"--with-error", &o.WithError}, {"--yes", &o.Yes},
-        {"--compare", &o.Compare},      {"--csv", &o.Csv},
-        {"-h,--help", &o.Help},         {"--version", &o.Version},
+        {"--expand", &o.Expand},
+        {"--report", &o.Report},
+        {"--status", &o.Status},
+        {"--json", &o.Json},
+        {"--accuracy", &o.Accuracy},
+        {"--export-track", &o.ExportTrack},
+        {"--with-error", &o.WithError},
+        {"--yes", &o.Yes},
+        {"--compare", &o.Compare},
+        {"--csv", &o.Csv},
+        {"-h,--help", &o.Help},
+        {"--version", &o.Version},
+        {"--list-settings", &o.ListSettings},
     };
     for (const auto& [name, value] : flags) app.add_flag(name, *value);
     app.add_option("LOG", o.CompareLogs);
@@ -309,7 +294,7 @@ bool ParseCliOptions(int argc, const char* const* argv, CliOptions& o, std::stri
         error = e.what();
         return false;
     }
-    if (o.Help || o.Version) return true;
+    if (o.Help || o.Version || o.ListSettings) return true;
 
     for (const std::string& kv : sets) {
         const std::size_t eq = kv.find('=');

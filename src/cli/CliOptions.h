@@ -41,8 +41,9 @@ struct CliOptions {
     bool HaveSize = false;
     std::string Size; // WxH of the time plot
     bool Yes = false;
-    bool Help = false;    // --help or -h: the usage, nothing else
-    bool Version = false; // --version: the version, nothing else
+    bool Help = false;         // --help or -h: the usage, nothing else
+    bool Version = false;      // --version: the version, nothing else
+    bool ListSettings = false; // --list-settings: every setting key, nothing else
 };
 
 // Parses argv[1..]; on failure returns false with a one-line reason. Option values

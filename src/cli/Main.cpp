@@ -17,6 +17,7 @@
 #include "cli/StatisticsJson.h"
 #include "cli/TimePlotCommand.h"
 #include "display/ResultsDisplay.h"
+#include "export/Interruption.h"
 #include "input/LogKind.h"
 #include "input/csv/CsvProfiles.h"
 #include "platform/HeadlessPlatform.h"
@@ -89,6 +90,7 @@ bool WritePdf(const Program& program, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    InstallInterruptHandlers("fixtally-cli");
     CliOptions options;
     std::string error;
     if (!ParseCliOptions(argc, argv, options, error)) return Usage(error);
@@ -98,6 +100,10 @@ int main(int argc, char** argv) {
     }
     if (options.Version) {
         std::cout << "fixtally-cli " << VersionText() << "\n";
+        return ExitDone;
+    }
+    if (options.ListSettings) {
+        std::cout << SettingsListText();
         return ExitDone;
     }
 
@@ -121,10 +127,19 @@ int main(int argc, char** argv) {
         if (notText)
             std::cerr << "fixtally-cli: warning: " << ini
                       << " is no text in any accepted encoding; its settings are not used\n";
+        for (const std::string& warning : program.SettingWarnings)
+            std::cerr << "fixtally-cli: warning: " << ini << ": " << warning << "\n";
     }
     for (const auto& [key, value] : options.Sets) {
         SettingRef ref = LookupSetting(program.Settings, key);
-        if (!ref) return Usage("unknown setting " + key);
+        if (!ref) {
+            std::string nearest;
+            for (std::string_view name : NearestSettingKeys(key))
+                nearest += (nearest.empty() ? "" : ", ") + std::string(name);
+            std::cerr << "fixtally-cli: unknown setting " << key << " (nearest: " << nearest
+                      << "; fixtally-cli --list-settings lists them all)\n";
+            return ExitUsage;
+        }
         if (!AssignSetting(ref, value)) return Usage("setting " + key + " needs an integer");
     }
     ApplySettings(program);

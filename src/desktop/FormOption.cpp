@@ -129,6 +129,7 @@ void TFormOption::CreateControls() {
             switch (p.Type) {
             case Kind::Edit: {
                 QLineEdit* edit = DialogEdit(group, p.Control, p.Field);
+                edit->setMaxLength(int(OptionDialog::MaxLength(field)));
                 enter->Watch(edit);
                 order.push_back(edit);
                 if (!field) {
@@ -150,6 +151,7 @@ void TFormOption::CreateControls() {
                 list->setGeometry(p.Field);
                 list->setEditable(true);
                 list->setInsertPolicy(QComboBox::NoInsert);
+                list->lineEdit()->setMaxLength(int(OptionDialog::MaxLength(field)));
                 for (std::string_view item : ListItems(control))
                     list->addItem(QString::fromUtf8(item.data(), qsizetype(item.size())));
                 list->setMaxVisibleItems(list->count()); // every entry visible when dropped

@@ -3,10 +3,16 @@
 
 #include "app/CommandLine.h"
 #include "desktop/MainWindow.h"
+#include "export/Interruption.h"
 #include "settings/IniPath.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 
 #include <iostream>
 
@@ -28,6 +34,16 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Fixtally");
     QGuiApplication::setDesktopFileName("fixtally");
+    fixtally::InstallInterruptHandlers("fixtally");
+    // The session ends while an export writes (the export keeps the window alive through
+    // its message processing): as on SIGTERM, its temporary file goes and the target stays.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
+        if (fixtally::TemporaryFileCount() == 0) return;
+        fixtally::RemoveTemporaryFiles();
+        static constexpr char Text[] = "fixtally: interrupted\n";
+        (void)::write(STDERR_FILENO, Text, sizeof Text - 1);
+        std::_Exit(fixtally::InterruptedExitCode(SIGTERM));
+    });
 
     std::vector<std::string> arguments;
     for (const QString& argument : QApplication::arguments().mid(1))

@@ -1,13 +1,17 @@
 #include "export/ExportFile.h"
 
 #include "convert/Conversions.h"
+#include "export/Interruption.h"
 
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -103,7 +107,51 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// The PID of a temporary file name of the target ".NAME.PID-N.tmp", or 0 when the name
+// is not one.
+long TemporaryOwner(std::string_view entry, std::string_view name) {
+    if (entry.size() < name.size() + 8 || entry[0] != '.' || entry.substr(1, name.size()) != name)
+        return 0;
+    entry.remove_prefix(name.size() + 1);
+    if (entry[0] != '.' || !entry.ends_with(".tmp")) return 0;
+    entry = entry.substr(1, entry.size() - 5);
+    const std::size_t dash = entry.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == entry.size()) return 0;
+    long pid = 0;
+    unsigned long serial = 0;
+    const char* pidEnd = entry.data() + dash;
+    const auto [p, e] = std::from_chars(entry.data(), pidEnd, pid);
+    const std::string_view rest = entry.substr(dash + 1);
+    const auto [q, f] = std::from_chars(rest.data(), rest.data() + rest.size(), serial);
+    if (e != std::errc() || p != pidEnd || f != std::errc() || q != rest.data() + rest.size() ||
+        pid <= 0)
+        return 0;
+    return pid;
+}
+
 } // namespace
+
+int RemoveStaleTemporaryFiles(const std::string& target) {
+    std::string folder, name;
+    SplitPath(target, folder, name);
+    if (name.empty()) return 0;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(dir)) {
+        const long pid = TemporaryOwner(entry->d_name, name);
+        if (pid == 0 || pid == self) continue;
+        // Only a process that certainly no longer exists: EPERM means it runs as another user.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = (folder == "/" ? "/" : folder + "/") + entry->d_name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 FileWriteCalls DefaultFileWriteCalls() {
     return {WriteCall, ::fsync, ::close, ::rename};
@@ -145,6 +193,7 @@ bool ExportFile::Create(const std::string& path) {
         return false;
     }
 
+    (void)RemoveStaleTemporaryFiles(target_);
     std::string folder, name;
     SplitPath(target_, folder, name);
     static std::atomic<unsigned> serial{0};
@@ -157,7 +206,17 @@ bool ExportFile::Create(const std::string& path) {
         candidate += '-';
         AppendNumber(candidate, serial++);
         candidate += ".tmp";
+        // Registered once it is ours (a signal must never remove another's file), with the
+        // signals held in between, so that none finds a file of ours it does not know.
+        sigset_t interrupts, previous;
+        sigemptyset(&interrupts);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+        ::pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
         fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int openError = errno;
+        if (fd_ >= 0) ticket_ = RememberTemporaryFile(candidate);
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        errno = openError;
         if (fd_ >= 0) {
             temporary_ = std::move(candidate);
             break;
@@ -212,6 +271,8 @@ bool ExportFile::Commit() {
         Discard();
         return false;
     }
+    ForgetTemporaryFile(ticket_);
+    ticket_ = -1;
     temporary_.clear();
     std::string folder, name;
     SplitPath(target_, folder, name);
@@ -228,6 +289,8 @@ void ExportFile::Discard() {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    ForgetTemporaryFile(ticket_);
+    ticket_ = -1;
     buffer_.clear();
 }
 

@@ -30,6 +30,12 @@ struct FileWriteCalls {
 };
 FileWriteCalls DefaultFileWriteCalls();
 
+// Removes the temporary files that writes to `target` left behind in its folder when
+// their process was killed outright: ".NAME.PID-N.tmp" whose PID names no running
+// process. Files of running processes (this one included) are never touched. Returns the
+// number removed.
+int RemoveStaleTemporaryFiles(const std::string& target);
+
 // Puts other calls in place for its lifetime.
 class ScopedFileWriteCalls {
 public:
@@ -46,7 +52,9 @@ private:
 // temporary file in the target's folder; Commit flushes, syncs and closes it, checking
 // every step, and only then renames it over the target. Every failure, and a file that
 // is dropped without Commit, removes the temporary file and leaves the target as it was.
-// A target that is a link to a file is written through the link.
+// A target that is a link to a file is written through the link. The temporary file is
+// registered for removal should a signal end the program (export/Interruption.h), and
+// temporary files of the same target left by killed processes are removed first.
 class ExportFile {
 public:
     ExportFile() = default;
@@ -72,6 +80,7 @@ private:
     bool WriteOut(const char* data, std::size_t size);
 
     int fd_ = -1;
+    int ticket_ = -1; // of the registry of temporary files to remove on a signal
     std::string target_, temporary_;
     std::string buffer_;
     bool failed_ = false;

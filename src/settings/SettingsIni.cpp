@@ -18,54 +18,147 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+// A value as a message shows it: short, on one line.
+std::string Shown(std::string_view value) {
+    constexpr std::size_t Most = 40;
+    std::string out(value.substr(0, Most));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (value.size() > Most) out += "...";
+    return "\"" + out + "\"";
+}
+
+void Warn(std::vector<std::string>* warnings, const SettingKey& key, std::string text) {
+    if (warnings)
+        warnings->push_back("[" + std::string(key.Section) + "] " + std::string(key.Key) + " " +
+                            std::move(text));
+}
+
+// The value a key takes when the file gives none or one over its limit.
+std::string FallbackText(const SettingKey& key, Settings& s, Settings& d,
+                         std::string_view executableFolder, bool overLimit) {
+    switch (key.Missing) {
+    case WhenMissing::KeepValue:
+        return overLimit ? key.Text(d) : key.Text(s);
+    case WhenMissing::Default:
+    case WhenMissing::DefaultWhenEmpty:
+        return key.Text(d);
+    case WhenMissing::ExecutableFolder:
+        return std::string(executableFolder);
+    case WhenMissing::RunningVersion:
+        return VersionText();
+    }
+    return key.Text(d);
+}
+
 void ReadKey(const SettingKey& key, Settings& s, Settings& d, const IniFile& ini,
-             std::string_view executableFolder) {
+             std::string_view executableFolder, std::vector<std::string>* warnings) {
+    bool found = false;
+    const std::string value = ini.ReadString(key.Section, key.Key, {}, &found);
     switch (key.Kind) {
     case SettingKind::Text: {
         std::string& field = key.Text(s);
-        switch (key.Missing) {
-        case WhenMissing::KeepValue:
-            field = ini.ReadString(key.Section, key.Key, field);
-            break;
-        case WhenMissing::Default:
-            field = ini.ReadString(key.Section, key.Key, key.Text(d));
-            break;
-        case WhenMissing::DefaultWhenEmpty:
-            field = ini.ReadString(key.Section, key.Key, key.Text(d));
-            if (field.empty()) field = key.Text(d);
-            break;
-        case WhenMissing::ExecutableFolder:
-            field = ini.ReadString(key.Section, key.Key, executableFolder);
-            break;
-        case WhenMissing::RunningVersion:
-            field = ini.ReadString(key.Section, key.Key, VersionText());
-            break;
+        if (!found) {
+            field = FallbackText(key, s, d, executableFolder, false);
+            return;
+        }
+        if (key.Missing == WhenMissing::DefaultWhenEmpty && value.empty()) {
+            field = key.Text(d);
+            return;
+        }
+        switch (CheckSettingValue(key, value)) {
+        case SettingCheck::Accepted:
+            field = value;
+            return;
+        case SettingCheck::OverLimit:
+            // A value past its limit would cost time on every line it is used for.
+            field = FallbackText(key, s, d, executableFolder, true);
+            Warn(warnings, key,
+                 value.size() > key.Rule.MaxLength
+                     ? "is longer than " + std::to_string(key.Rule.MaxLength) +
+                           " characters; the default is used"
+                     : Shown(value) + " is not " + AcceptedValuesText(key) +
+                           "; the default is used");
+            return;
+        case SettingCheck::NotAccepted:
+            field = value;
+            Warn(warnings, key,
+                 Shown(value) + " is not " + AcceptedValuesText(key) +
+                     "; it is corrected where it is used");
+            return;
         }
         return;
     }
     case SettingKind::Int: {
         int& field = key.Int(s);
-        field = ini.ReadInt(key.Section, key.Key,
-                            key.Missing == WhenMissing::KeepValue ? field : key.Int(d));
+        const int fallback = key.Missing == WhenMissing::KeepValue ? field : key.Int(d);
+        if (!found) {
+            field = fallback;
+            return;
+        }
+        int number = 0;
+        if (!ParseIniInteger(value, number) || value.size() > key.Rule.MaxLength) {
+            field = fallback;
+            Warn(warnings, key,
+                 Shown(value) + " is no whole number; it is read as " + std::to_string(fallback));
+            return;
+        }
+        field = number;
+        if (CheckSettingValue(key, value) == SettingCheck::Accepted) return;
+        if (key.Rule.ClampOnRead) {
+            field = std::clamp(number, key.Rule.Low, key.Rule.High);
+            Warn(warnings, key,
+                 Shown(value) + " is not " + AcceptedValuesText(key) + "; it is read as " +
+                     std::to_string(field));
+            return;
+        }
+        // Out of its range the value is of no use (a font of 0 or 1000 points): the
+        // default, which is also what the file gets back.
+        field = key.Int(d);
+        Warn(warnings, key,
+             Shown(value) + " is not " + AcceptedValuesText(key) + "; the default " +
+                 std::to_string(field) + " is used");
         return;
     }
-    case SettingKind::Flag:
-        key.Flag(s) = ini.ReadBool(key.Section, key.Key, key.Flag(s));
+    case SettingKind::Flag: {
+        const bool before = key.Flag(s);
+        key.Flag(s) = ini.ReadBool(key.Section, key.Key, before);
+        if (found && CheckSettingValue(key, value) != SettingCheck::Accepted)
+            Warn(warnings, key,
+                 Shown(value) + " is not 0 or 1; it is read as " + (key.Flag(s) ? "1" : "0"));
         return;
     }
+    }
+}
+
+// The profile lists without lines past the length limit of a text setting.
+std::vector<std::pair<std::string, std::string>>
+ReadProfiles(const IniFile& ini, std::string_view section, std::vector<std::string>* warnings) {
+    constexpr std::size_t Most = 4096;
+    std::vector<std::pair<std::string, std::string>> lines = ini.ReadSection(section);
+    std::erase_if(lines, [&](const auto& line) {
+        if (line.first.size() + line.second.size() <= Most) return false;
+        if (warnings)
+            warnings->push_back("[" + std::string(section) + "] " + Shown(line.first) +
+                                " is longer than " + std::to_string(Most) +
+                                " characters; the line is left out");
+        return true;
+    });
+    return lines;
 }
 
 } // namespace
 
-bool ReadSettingsFromIni(Settings& s, IniFile& ini, std::string_view executableFolder) {
+bool ReadSettingsFromIni(Settings& s, IniFile& ini, std::string_view executableFolder,
+                         std::vector<std::string>* warnings) {
     Settings defaults;
     for (const SettingKey& key : SettingKeyTable())
-        ReadKey(key, s, defaults, ini, executableFolder);
+        ReadKey(key, s, defaults, ini, executableFolder, warnings);
 
     s.TrueLat = AlignCoordinateText(s.TrueLat, s.TrueLon);
     s.TrueLon = AlignCoordinateText(s.TrueLon, s.TrueLat);
-    s.CSV_Info = ini.ReadSection("CSV_Info");
-    s.CSV_Option = ini.ReadSection("CSV_Option");
+    s.CSV_Info = ReadProfiles(ini, "CSV_Info", warnings);
+    s.CSV_Option = ReadProfiles(ini, "CSV_Option", warnings);
     AddDefaultProfiles(s);
     return MigrateSettings(s, ini, s.Version, VersionText());
 }

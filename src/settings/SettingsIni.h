@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fixtally {
 
@@ -12,7 +13,10 @@ class IniFile;
 // value in force or falls back as its table entry says (DataPath to executableFolder).
 // The true coordinates are aligned, the built-in logger profiles added, and the version
 // migration applied. True when the migration deleted obsolete keys from ini.
-bool ReadSettingsFromIni(Settings& settings, IniFile& ini, std::string_view executableFolder);
+// Each value outside its key's limits gets one line in warnings (when given): a value over
+// its limit is replaced by the default, any other is kept for the using code to correct.
+bool ReadSettingsFromIni(Settings& settings, IniFile& ini, std::string_view executableFolder,
+                         std::vector<std::string>* warnings = nullptr);
 
 // Writes every setting into ini in the fixed order of sections and keys, the running
 // version as "Version"; keys of the file that are not settings are kept.

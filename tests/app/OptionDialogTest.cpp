@@ -181,15 +181,20 @@ TEST_F(OptionDialogTest, NewDateFormatMakesTheCountRangeTheFullRangeInBothDialog
     EXPECT_EQ(range.EditStime, "2026-03-14 12:10:00");
 }
 
+// A slash at either end, letters that are no date pattern, or a text past the format's
+// length limit (every time text would be worked through it).
 TEST_F(OptionDialogTest, DateFormatWithALeadingOrTrailingSlashIsRefused) {
-    for (const char* refused : {"/mm/dd", "yyyy/mm/dd/"}) {
+    const std::string tooLong(33, 'y');
+    for (const std::string& refused :
+         {std::string("/mm/dd"), std::string("banana"), std::string("yyyy 'h' mm"), tooLong,
+          std::string("yyyy/mm/dd/")}) {
         SCOPED_TRACE(refused);
         ui.Messages.clear();
         dialog.FormActivate(program);
         dialog.EditDateFormat = refused;
         dialog.ButtonOKClick(program);
         ASSERT_EQ(ui.Messages.size(), 1u);
-        EXPECT_EQ(ui.Messages[0].Text, std::string("\nDate format error!!  \n\n") + refused);
+        EXPECT_EQ(ui.Messages[0].Text, "\nDate format error!!  \n\n" + refused);
         EXPECT_EQ(ui.Messages[0].Kind, MessageKind::Error);
         EXPECT_EQ(DateFormatInUse(program.Settings, program.Conventions), "yyyy/mm/dd");
         EXPECT_EQ(dialog.EditDateFormat, refused);

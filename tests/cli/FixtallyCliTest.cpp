@@ -74,8 +74,8 @@ TEST_F(FixtallyCli, LogsThatDoNotLoadExitWithTheStatusText) {
 
 TEST_F(FixtallyCli, BadCommandLinesAreUsageErrors) {
     for (const std::string& arguments :
-         {std::string(""), Example() + " --bogus", Example() + " --set NoSuchKey=1",
-          Example() + " --set HDOPlim", Example() + " --true 35.1 139.2", Example() + " --range",
+         {std::string(""), Example() + " --bogus", Example() + " --set HDOPlim",
+          Example() + " --true 35.1 139.2", Example() + " --range",
           Example() + " --set RangeIndex=seven", Example() + " --with-error"}) {
         CliRun run = Cli(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
@@ -310,8 +310,10 @@ TEST_F(FixtallyCli, OptionValuesThatDoNotConvertAreUsageErrors) {
         {"--export-track --reduce 10 ''", "--reduce time \"\" is not a number of seconds"},
         {"--set HDOPlim=abc", "--set HDOPlim \"abc\" is not a number"},
         {"--set CSVspan=", "--set CSVspan \"\" is not a number"},
-        {"--set PosDecimal=2.5", "--set PosDecimal \"2.5\" is not a whole number"},
-        {"--set TrueLat=north", "--set TrueLat \"north\" is not a coordinate"},
+        {"--set PosDecimal=2.5", "--set PosDecimal \"2.5\" is not 0 (as many as the log has) or a "
+                                 "whole number from 3 to 9"},
+        {"--set TrueLat=north", "--set TrueLat \"north\" is not a coordinate in degrees (35.68, "
+                                "\"35 40 52.4N\"); empty: none"},
     };
     for (const Case& c : cases) {
         CliRun run = Cli(Example() + " " + c.arguments);

@@ -312,6 +312,11 @@ private slots:
         QCOMPARE(script.OwnerFrames.value(0), dialog);
         QVERIFY((Centre(script.MessageFrames.value(0)) - Centre(dialog)).manhattanLength() <= 2);
         QCOMPARE(w.program().Settings.DateFormat, format);
+        // The fields take no more than their settings' length limits.
+        auto* form = w.findChild<QDialog*>("FormOption");
+        QCOMPARE(form->findChild<QLineEdit*>("EditDateFormat")->maxLength(), 32);
+        QCOMPARE(form->findChild<QLineEdit*>("LabeledEditHDOP")->maxLength(), 32);
+        QCOMPARE(form->findChild<QComboBox*>("ComboBoxNmeaQU")->lineEdit()->maxLength(), 32);
     }
 
     void countRangeSetResetAndCancel() {

@@ -453,6 +453,26 @@ private slots:
         QVERIFY(!w.program().Store.Exists()); // released before the settings were written
     }
 
+    // A font size of no use (blank or 1 px text) is the default, with a note, and the file
+    // gets the default back on closing.
+    void fontSizeOutOfRangeFallsBackAndIsNotWrittenBack() {
+        for (const char* size : {"0", "-5", "2147483647"}) {
+            const QString ini = Write("font.ini", QByteArray("[Font]\r\nEngFontSize=") + size +
+                                                      "\r\nJpFontSize=" + size + "\r\n");
+            TFormMain& w = Open({}, ini);
+            QCOMPARE(w.program().Main.InterfaceFontSize, 9);
+            QVERIFY2(Panel0().startsWith("  font.ini: [Font] EngFontSize \""),
+                     qPrintable(Panel0()));
+            QVERIFY(Panel0().contains("the default 9 is used (and 1 more)"));
+            Action("Exit")->trigger();
+            IniFile saved;
+            QVERIFY(saved.Load(ini.toStdString()));
+            QCOMPARE(saved.ReadInt("Font", "EngFontSize", -1), 9);
+            QCOMPARE(saved.ReadInt("Font", "JpFontSize", -1), 9);
+            cleanup();
+        }
+    }
+
     void storedPositionIsKeptOnTheScreen() {
         const QString ini = Write("far.ini", "[Option]\r\nMainTop=5000\r\nMainLeft=-300\r\n");
         TFormMain& w = Open({ini});
