@@ -18,6 +18,7 @@
 #include "stats/StatisticsResults.h"
 
 #include <string>
+#include <vector>
 
 namespace fixtally {
 
@@ -44,6 +45,10 @@ struct Program {
     AverageDialog Average; // "Average condition" of the averaged export
     OptionDialog Options;  // "Option setting"
     std::string IniPath;   // full path of the INI file in use
+    // What the last count found that its figures do not say: a true point far from the
+    // average, a receiver that moved, a coordinate read in another form than typed. The
+    // status bar, the report and fixtally-cli's stderr show them.
+    std::vector<std::string> CountNotes;
     // The file and the system's reason of the last export that could not be written.
     struct {
         std::string Path, Reason;

@@ -59,7 +59,7 @@ const std::array Table{
     FIXTALLY_TEXT(O, "ErrorDecimal", ErrorDecimal, Keep),
     FIXTALLY_TEXT(O, "DopDecimal", DopDecimal, Keep),
     FIXTALLY_FLAG(O, "DDMMSS", DDMMSS),
-    FIXTALLY_INT(O, "LeapSecond", LeapSecond, Default),
+    FIXTALLY_TEXT(O, "LeapSecond", LeapSecond, Default),
     FIXTALLY_TEXT(O, "NMEA_QS", NMEA_QS, Keep),
     FIXTALLY_TEXT(O, "NMEA_QU", NMEA_QU, Keep),
     FIXTALLY_TEXT(O, "RTK_QS", RTK_QS, Keep),
@@ -71,6 +71,7 @@ const std::array Table{
     FIXTALLY_INT(O, "MainTop", MainTop, Default),
     FIXTALLY_INT(O, "MainLeft", MainLeft, Default),
     FIXTALLY_TEXT(O, "DateFormat", DateFormat, Keep),
+    FIXTALLY_TEXT(O, "HeightRef", HeightRef, Keep),
 
     FIXTALLY_INT(F, "EngCharset", Font.EngCharset, Keep),
     FIXTALLY_TEXT(F, "EngFontName", Font.EngFontName, Keep),
