@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <string_view>
 #include <system_error>
@@ -185,7 +186,11 @@ bool CheckOptionValues(const CliOptions& o, std::string& error) {
     }
     for (const auto& [what, path] :
          {std::pair{"--graph", &o.GraphPath}, std::pair{"--timeplot", &o.TimePlotPath}}) {
-        if (path->empty() || PictureFormatOf(*path)) continue;
+        // The log itself is never written over, whatever its name: that refusal says more.
+        std::error_code ec;
+        if (path->empty() || PictureFormatOf(*path) ||
+            std::filesystem::equivalent(*path, o.LogPath, ec))
+            continue;
         error = std::string(o.GraphPlain && path == &o.GraphPath ? "--graph-plain" : what) + " " +
                 Quoted(*path) + " needs the extension .png, .jpg or .jpeg";
         return false;

@@ -38,8 +38,9 @@ TEST(TrueCoordinateText, ReadingsOfTypedCoordinates) {
     for (const Case& c : cases) {
         const CoordinateCheck check = CheckCoordinateText(c.text, c.axis);
         EXPECT_EQ(check.Reading, c.reading) << c.text;
-        if (check.Reading != CoordinateReading::NotCoordinate)
+        if (check.Reading != CoordinateReading::NotCoordinate) {
             EXPECT_NEAR(check.Degrees, c.degrees, 1e-6) << c.text;
+        }
     }
 }
 

@@ -155,7 +155,10 @@ TEST(ReadTrueCoordinatesTest, OutOfRangeFallsBackToTheAverageAndFarPointsAreWarn
     EXPECT_EQ(p.CountNotes[0],
               "true point latitude 135.68 is outside -90..90: the reference stays Average "
               "coordinates");
+    p.Settings.UseAverage = false; // chosen again in the window
     CountFixes(p);
+    EXPECT_TRUE(p.Settings.UseAverage);
+    ASSERT_EQ(p.CountNotes.size(), 1u);
     EXPECT_EQ(p.Main.StatusPanel0, "  " + p.CountNotes[0]);
 
     p.Settings.UseAverage = false;
