@@ -15,6 +15,7 @@
 #include "input/csv/CsvProfiles.h"
 #include "input/nmea/NmeaReader.h"
 #include "platform/HeadlessPlatform.h"
+#include "settings/ReadingChoices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,7 +127,7 @@ void BM_CsvReadPass(benchmark::State& state) {
         ColumnMap map;
         ProfileParams params;
         AnalyseCsvHeader(reader, settings, log, map, params);
-        CsvLineDecoder decoder(map, params, settings.LeapSecond, log);
+        CsvLineDecoder decoder(map, params, ExplicitLeapSecond(settings), log);
         FixStore store;
         store.Replace();
         CsvFixValues values;

@@ -103,6 +103,10 @@ void TakeLogValues(Program& program, const LoadResult& result) {
     log.LastFixTime = result.Log.LastFixTime;
     log.LogPosDecimals = result.Log.LogPosDecimals;
     log.LogAltDecimals = result.Log.LogAltDecimals;
+    log.Heights = result.Log.Heights;
+    log.TimeSystem = result.Log.TimeSystem;
+    log.GpsUtcSeconds = result.Log.GpsUtcSeconds;
+    log.GpsUtcFromTable = result.Log.GpsUtcFromTable;
     if (result.RangeFound) program.CountRange = result.Range;
     if (result.Outcome == LoadOutcome::Loaded || result.Outcome == LoadOutcome::NoData) {
         // A logger still writing: the read took the log as it was when it was opened.
@@ -151,6 +155,7 @@ int ReadNmeaPasses(Program& program, bool& readPassDone) {
         program.Main.StatusPanel0 = CannotOpenText(path, name);
         return -1;
     case LoadOutcome::NoData:
+        program.Log.PlainSentencesLeftOut = result.PlainSkipped > 0;
         return 0;
     case LoadOutcome::Loaded:
         break;
@@ -235,6 +240,8 @@ int LoadLog(Program& program, std::string_view path) {
     program.Log.IsRtklibLog = false;
     program.Log.CsvProfile.clear();
     program.Log.GrownFrom = -1;
+    program.CountNotes.clear();
+    program.Log.PlainSentencesLeftOut = false;
     const LogKind kind = LogFileKind(program.Settings, path);
     program.Log.LogPosDecimals = 1;
     program.Log.LogAltDecimals = 1;
@@ -261,7 +268,7 @@ int LoadLog(Program& program, std::string_view path) {
     if (result > 0 && program.Log.AbortRequested) result = -1;
     const std::string name(FileNameOnly(path));
     if (result > 0) {
-        program.Main.StatusPanel0 = " Completed: " + name;
+        program.Main.StatusPanel0 = " Completed: " + name + CountNotesText(program);
         program.Main.MenuCountRangeEnabled = true;
         program.Main.MenuRecountEnabled = true;
         program.Ui.ProcessMessages();
@@ -272,7 +279,12 @@ int LoadLog(Program& program, std::string_view path) {
         else if (result != 0)
             program.Main.StatusPanel0 = " <<Error!!>> " + program.Main.StatusPanel0;
         else if (kind != NotDataFile)
-            program.Main.StatusPanel0 = " " + name + "  *** No data ***";
+            program.Main.StatusPanel0 =
+                " " + name + "  *** No data ***" +
+                (program.Log.PlainSentencesLeftOut
+                     ? "  (expand mode reads only H-suffixed sentences such as $GPGGAH; this "
+                       "log has plain ones)"
+                     : "");
         else
             program.Main.StatusPanel0 = "  *** Not data file ***";
     }

@@ -23,11 +23,18 @@ void OutputRange::ClampRangeEdits(const Program& program) {
 }
 
 void OutputRange::ButtonOKClick(Program& program) {
-    ClampRangeEdits(program);
     std::string dateFormat = DateFormatInUse(program.Settings, program.Conventions);
+    // A time that does not read becomes the log's own start or end; the status bar says so.
+    std::string unread;
+    if (ParseFixTime(EditStime, dateFormat) == 0)
+        unread += "  start time \"" + EditStime + "\" does not read: the log's start is used";
+    if (ParseFixTime(EditEtime, dateFormat) == 0)
+        unread += "  end time \"" + EditEtime + "\" does not read: the log's end is used";
+    ClampRangeEdits(program);
     program.CountRange.Start = ParseRangeStart(EditStime, program.FullRange, dateFormat);
     program.CountRange.End = ParseRangeEnd(EditEtime, program.FullRange, dateFormat);
     CountFixes(program);
+    if (!unread.empty()) program.Main.StatusPanel0 = unread + CountNotesText(program);
     CloseRequested = true;
 }
 

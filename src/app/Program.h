@@ -47,6 +47,10 @@ struct Program {
     std::string IniPath;   // full path of the INI file in use
     // One line per value of the last settings file read that was outside its limits.
     std::vector<std::string> SettingWarnings;
+    // What the last count found that its figures do not say: a true point far from the
+    // average, a receiver that moved, a coordinate read in another form than typed. The
+    // status bar, the report and fixtally-cli's stderr show them.
+    std::vector<std::string> CountNotes;
     // The file and the system's reason of the last export that could not be written.
     struct {
         std::string Path, Reason;

@@ -1,7 +1,9 @@
 #include "app/ProgramReport.h"
 
 #include "app/Program.h"
+#include "display/LogNotes.h"
 #include "report/ReportText.h"
+#include "settings/ReadingChoices.h"
 
 namespace fixtally {
 
@@ -10,8 +12,17 @@ std::string BuildReportText(const Program& program) {
         program.Ui.ShowMessage(NoReadingDataMessage, MessageKind::Error, ButtonOk);
         return {};
     }
+    const std::vector<std::string> notes = ReportNotes(program);
     return BuildReportText(program.Main, program.Results.UseTrueReference, program.Log.LogFileName,
-                           program.Settings);
+                           program.Settings, notes);
+}
+
+std::vector<std::string> ReportNotes(const Program& program) {
+    std::vector<std::string> notes{HeightLine(program.Log), TimeLine(program.Log)};
+    std::string mismatch = HeightMismatchLine(program.Log, EllipsoidHeights(program.Settings));
+    if (!mismatch.empty()) notes.push_back(std::move(mismatch));
+    notes.insert(notes.end(), program.CountNotes.begin(), program.CountNotes.end());
+    return notes;
 }
 
 } // namespace fixtally

@@ -8,6 +8,7 @@
 #include "graph/RangeTable.h"
 #include "settings/Conventions.h"
 #include "settings/FilterLimits.h"
+#include "stats/MotionCheck.h"
 #include "stats/Statistics.h"
 
 namespace fixtally {
@@ -17,6 +18,7 @@ bool CountStatistics(Program& program) {
     results.UseTrueReference = !program.Settings.UseAverage;
     ReadDisplayDecimals(program);
     ShowFilterLabel(program);
+    program.CountNotes.clear();
     if (results.UseTrueReference && ReadTrueCoordinates(program)) return false;
 
     ClearResults(program);
@@ -62,6 +64,8 @@ bool CountStatistics(Program& program) {
     view.DateFormat = dateFormat;
     view.LastFixTime = program.Log.LastFixTime;
     ShowStatistics(program.Main, statistics, view);
+    NoteTrueDistance(program);
+    if (CheckMotion(program.Store, filter).Moved) AddCountNote(program, MovedWarning);
 
     if (program.Settings.AutoRange) {
         program.Settings.RangeIndex = AutoRangeIndex(statistics.Tally.LargestAxisOffset);
@@ -76,6 +80,15 @@ void CountFixes(Program& program) {
     DrawScatterGraph(program, reference.Longitude, reference.Latitude, reference.Altitude);
     program.Main.ButtonCopyAveVisible = true;
     program.Ui.SetBusyCursor(false);
+    // A load shows them after its " Completed: " text.
+    if (!program.Log.Loading && !program.CountNotes.empty())
+        program.Main.StatusPanel0 = CountNotesText(program);
+}
+
+std::string CountNotesText(const Program& program) {
+    std::string text;
+    for (const std::string& note : program.CountNotes) text.append("  ").append(note);
+    return text;
 }
 
 } // namespace fixtally

@@ -1,16 +1,20 @@
 #include "cli/CliOptions.h"
 
+#include "cli/PictureFormat.h"
 #include "convert/Conversions.h"
 #include "settings/SettingKeys.h"
+#include "convert/TrueCoordinateText.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 namespace fixtally {
@@ -41,14 +45,15 @@ const char* const CliUsage =
     "                        be one the key accepts (see --list-settings)\n"
     "  --list-settings       print every setting key with its section, default,\n"
     "                        accepted values and meaning\n"
-    "  --expand              expand mode (the /H switch)\n"
+    "  --expand              expand mode: read only the H-suffixed sentences ($GPGGAH,\n"
+    "                        $GPRMCH ...) and leave the plain ones out\n"
     "  --true LAT LON ALT    use these true coordinates as the reference: latitude and\n"
     "                        longitude in degrees (35.68, \"35 40 52.4N\"), altitude in\n"
     "                        metres; also one word LAT,LON,ALT\n"
     "  --range START END     set the count range after loading, as the count-range\n"
-    "                        dialog does: times in the date format in use, clamped to\n"
-    "                        the log; a time that does not read means the log's own\n"
-    "                        start or end\n"
+    "                        dialog does: times in the date format in use or ISO 8601\n"
+    "                        UTC (2026-03-14T12:10:00Z), clamped to the log; a time\n"
+    "                        that does not read is a usage error\n"
     "  --report              print the text report (default)\n"
     "  --status              print the two status-bar panels and the status label\n"
     "  --json                print every result field as one JSON object\n"
@@ -64,11 +69,12 @@ const char* const CliUsage =
     "                        name ends in Mm.csv)\n"
     "    --start T           first window start (a time as the log's times show)\n"
     "    --final T           last window end\n"
-    "  --graph FILE          write the scatter graph as PNG with its circles and a legend\n"
+    "  --graph FILE          write the scatter graph with its circles and a legend (PNG,\n"
+    "                        or JPEG for FILE.jpg / FILE.jpeg)\n"
     "  --graph-plain FILE    write the scatter graph as the window shows it (311 x 316\n"
     "                        pixels, 311 x 311 in monotone mode)\n"
-    "  --timeplot FILE       write the error-over-time plot as PNG (--size WxH in pixels,\n"
-    "                        default 1200x800)\n"
+    "  --timeplot FILE       write the error-over-time plot as PNG or JPEG (--size WxH in\n"
+    "                        pixels, default 1200x800)\n"
     "  --pdf FILE            write the printed report with the graph as an A4 PDF\n"
     "  --yes                 replace existing output files; the log is never replaced\n"
     "  --compare LOG...      one row per log, all with the same settings (--ini, --set,\n"
@@ -128,6 +134,30 @@ bool CheckOptionValues(CliOptions& o, std::string& error) {
     for (const Check& check : checks) {
         if (!check.Given || Reads(check.Form, check.Value)) continue;
         error = std::string(check.What) + " " + Quoted(check.Value) + " is not " + check.Meaning;
+        return false;
+    }
+    // A coordinate that reads but cannot be one (latitude 135.68) is no true point.
+    if (o.UseTrue) {
+        for (const auto& [what, value, axis] :
+             {std::tuple{"--true latitude", &o.TrueLat, CoordinateAxis::Latitude},
+              std::tuple{"--true longitude", &o.TrueLon, CoordinateAxis::Longitude}}) {
+            const CoordinateCheck check = CheckCoordinateText(*value, axis);
+            if (check.Reading != CoordinateReading::OutOfRange) continue;
+            error = std::string(what) + " " + Quoted(*value) +
+                    (axis == CoordinateAxis::Latitude ? " is outside -90..90"
+                                                      : " is outside -180..180");
+            return false;
+        }
+    }
+    for (const auto& [what, path] :
+         {std::pair{"--graph", &o.GraphPath}, std::pair{"--timeplot", &o.TimePlotPath}}) {
+        // The log itself is never written over, whatever its name: that refusal says more.
+        std::error_code ec;
+        if (path->empty() || PictureFormatOf(*path) ||
+            std::filesystem::equivalent(*path, o.LogPath, ec))
+            continue;
+        error = std::string(o.GraphPlain && path == &o.GraphPath ? "--graph-plain" : what) + " " +
+                Quoted(*path) + " needs the extension .png, .jpg or .jpeg";
         return false;
     }
     // A value the program would correct or refuse where it is used is refused here, with

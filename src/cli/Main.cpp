@@ -9,6 +9,7 @@
 #include "app/Program.h"
 #include "app/ProgramReport.h"
 #include "app/ProgramSettings.h"
+#include "app/ProgramTime.h"
 #include "cli/AccuracyOutput.h"
 #include "cli/CliOptions.h"
 #include "cli/CompareCommand.h"
@@ -155,6 +156,15 @@ int main(int argc, char** argv) {
     }
 
     if (options.Compare) return RunCompare(program, options, std::cout, std::cerr);
+    if (options.HaveRange) {
+        // The dialog falls back to the log's own start or end; a script is told instead.
+        for (const auto& [what, text] : {std::pair{"--range start", &options.RangeStart},
+                                         std::pair{"--range end", &options.RangeEnd}})
+            if (ParseFixTime(program, *text) == 0)
+                return Usage(std::string(what) + " \"" + *text +
+                             "\" is not a time (the date format in use, or ISO 8601 such as "
+                             "2026-03-14T12:10:00Z)");
+    }
 
     int plotWidth = 1200, plotHeight = 800;
     if (options.HaveSize && !ParsePictureSize(options.Size, plotWidth, plotHeight))
@@ -174,6 +184,8 @@ int main(int argc, char** argv) {
                   << program.Log.GrownFrom << " bytes\n";
     if (loaded <= 0) {
         std::cerr << program.Main.StatusPanel0 << "\n";
+        // A script that asked for JSON gets JSON, also for a log that did not load.
+        if (options.Json) std::cout << JsonText(NotLoadedJson(program)) << "\n";
         return ExitNotLoaded;
     }
 
@@ -187,19 +199,26 @@ int main(int argc, char** argv) {
     const bool otherOutput = options.Status || options.Json || options.ExportTrack ||
                              options.ExportAverage || !options.GraphPath.empty() ||
                              !options.PdfPath.empty() || timePlot;
-    if (options.Report || !otherOutput) std::cout << BuildReportText(program);
-    if (options.Status)
-        std::cout << program.Main.StatusPanel0 << "\n"
-                  << program.Main.StatusPanel1 << "\n"
-                  << program.Main.LabelStatus << "\n";
+    for (const std::string& note : program.CountNotes)
+        std::cerr << "fixtally-cli: warning: " << note << "\n";
     AccuracyFigures accuracy;
     if (program.FixErrors.Keep) (void)ComputeAccuracy(program.FixErrors, accuracy);
-    if (options.Accuracy) std::cout << AccuracyBlock(accuracy, program.Main.ErrorDecimals);
     if (options.Json) {
+        // Nothing but the one object goes to stdout: what the text blocks say is in it.
         Json json = JsonResults(program);
+        AddTrustMembers(program, json);
         json["statistics"] = StatisticsJson(program);
+        json["results"] = json["statistics"];
         json["accuracy"] = AccuracyJson(accuracy);
+        if (options.Report) json["report"] = BuildReportText(program);
         std::cout << JsonText(json) << "\n";
+    } else {
+        if (options.Report || !otherOutput) std::cout << BuildReportText(program);
+        if (options.Status)
+            std::cout << program.Main.StatusPanel0 << "\n"
+                      << program.Main.StatusPanel1 << "\n"
+                      << program.Main.LabelStatus << "\n";
+        if (options.Accuracy) std::cout << AccuracyBlock(accuracy, program.Main.ErrorDecimals);
     }
     std::cout.flush();
     FlushMessages(ui, shown);

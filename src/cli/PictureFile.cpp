@@ -3,6 +3,7 @@
 
 #include "cli/PictureFile.h"
 
+#include "cli/PictureFormat.h"
 #include "export/ExportFile.h"
 #include "graph/render/HeadlessGui.h"
 
@@ -34,7 +35,10 @@ PictureOutcome WritePicture(const QImage& image, const std::string& path,
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG")) return PictureOutcome::WriteFailed;
+    // The command line has refused other extensions; PNG stays the fallback.
+    const char* format = PictureFormatOf(path);
+    if (image.isNull() || !image.save(&buffer, format ? format : "PNG"))
+        return PictureOutcome::WriteFailed;
     const std::string_view data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return WriteFileWhole(path, data, reason) == FileWriteOutcome::Written
                ? PictureOutcome::Written

@@ -14,9 +14,9 @@ enum class PictureOutcome {
     WriteFailed, // could not be written; an old file stays as it was
 };
 
-// Writes image as PNG through the writer every output uses (a temporary file beside path,
-// renamed over it when complete), so that a failure leaves nothing half-written; reason
-// (when given) gets the system's text of a failed write.
+// Writes image as PNG, or JPEG for a .jpg or .jpeg path, through the writer every output uses (a
+// temporary file beside path, renamed over it when complete), so that a failure leaves nothing
+// half-written; reason (when given) gets the system's text of a failed write.
 [[nodiscard]] PictureOutcome WritePicture(const QImage& image, const std::string& path,
                                           const std::string& logPath, bool overwrite,
                                           std::string* reason = nullptr);

@@ -11,6 +11,16 @@ struct TimeRange {
     double End = 0;
 };
 
+// What the altitudes of a log are measured from.
+enum class HeightReference : std::uint8_t {
+    Unknown,      // a logger CSV: as the logger wrote them
+    MeanSeaLevel, // NMEA GGA/GNS altitude, the geoid's height above mean sea level
+    Ellipsoid,    // height above the GRS80/WGS84 ellipsoid
+};
+
+// The time system a log's times were written in; the store holds UTC.
+enum class LogTimeSystem : std::uint8_t { Utc, Gpst, Jst };
+
 // Values that describe the log being loaded or last loaded.
 struct LoadedLog {
     std::string LogFileName;
@@ -24,6 +34,11 @@ struct LoadedLog {
     std::string CsvProfile;  // logger profile that read the loaded CSV log; empty otherwise
     // The size that was read of a log that grew while it was read; -1 when it did not grow.
     std::int64_t GrownFrom = -1;
+    HeightReference Heights = HeightReference::Unknown;
+    LogTimeSystem TimeSystem = LogTimeSystem::Utc;
+    int GpsUtcSeconds = 0;              // GPST logs: the seconds taken off the first timed fix
+    bool GpsUtcFromTable = false;       // those seconds came from the leap-second table
+    bool PlainSentencesLeftOut = false; // expand mode found no data but plain sentences
 };
 
 } // namespace fixtally

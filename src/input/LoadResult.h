@@ -64,6 +64,8 @@ struct LoadResult {
     std::int64_t BytesRead = 0; // at the end of the read
     std::int64_t FileSize = 0;
     long long Skipped = 0; // NMEA epochs without a position or time; CSV repeated fixes
+    // NMEA in expand mode: sentences that would have been read without it (no "H").
+    std::int64_t PlainSkipped = 0;
 };
 
 // A result before the read: the path and what the options carry over from earlier loads.

@@ -55,13 +55,14 @@ private:
 } // namespace
 
 std::string BuildReportText(const MainWindowModel& m, bool useTrue, std::string_view logFileName,
-                            const Settings& settings) {
+                            const Settings& settings, std::span<const std::string> notes) {
     ReportWriter r;
 
     r.Line(useTrue ? "True coordinates standard." : "Average coordinates standard.");
     r.Line();
     r.Line("Input file");
     r.Field(logFileName, "", "");
+    for (const std::string& note : notes) r.Field(note, "", "");
     r.Line();
     r.Line(TrimText(m.GroupBox2drms));
     r.Field(LabelHori, ":  ", m.tCenterEditH2drms);

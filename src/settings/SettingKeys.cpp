@@ -108,8 +108,9 @@ const std::array Table{
                   "decimals of DOP values on screen"),
     FIXTALLY_FLAG(O, "DDMMSS", DDMMSS, Flag,
                   "show coordinates as degrees, minutes and seconds instead of degrees"),
-    FIXTALLY_INT(O, "LeapSecond", LeapSecond, Default, Whole(-1000, 1000),
-                 "seconds subtracted from GPS time to obtain UTC"),
+    FIXTALLY_TEXT(O, "LeapSecond", LeapSecond, Default, {V::LeapSeconds, -1000, 1000, Short},
+                  "seconds subtracted from GPS time to obtain UTC; empty: the GPS-UTC "
+                  "offset at the log's date"),
     FIXTALLY_TEXT(O, "NMEA_QS", NMEA_QS, Keep, Of(V::Operator),
                   "comparison applied to the NMEA fix quality"),
     FIXTALLY_TEXT(O, "NMEA_QU", NMEA_QU, Keep, Of(V::NmeaQuality),
@@ -129,6 +130,8 @@ const std::array Table{
     FIXTALLY_INT(O, "MainLeft", MainLeft, Default, Edge, "left edge of the main window"),
     FIXTALLY_TEXT(O, "DateFormat", DateFormat, Keep, Of(V::DateFormat),
                   "pattern of dates in time texts"),
+    FIXTALLY_TEXT(O, "HeightRef", HeightRef, Keep, Of(V::HeightReference),
+                  "height reference of altitudes: msl (above mean sea level) or ellipsoid"),
 
     FIXTALLY_INT(F, "EngCharset", Font.EngCharset, Keep, Charset,
                  "character set of the interface font for English texts"),
@@ -330,6 +333,12 @@ SettingCheck CheckSettingValue(const SettingKey& key, std::string_view value,
     case V::LogOrRange:
         return accepted(ReadsAsWholeNumber(value, number) &&
                         (number == 0 || (number >= rule.Low && number <= rule.High)));
+    case V::LeapSeconds:
+        return accepted(trimmed.empty() || (ParseIniInteger(trimmed, number) &&
+                                            number >= rule.Low && number <= rule.High));
+    case V::HeightReference:
+        return accepted(trimmed.empty() || EqualsIgnoringCase(trimmed, "msl") ||
+                        EqualsIgnoringCase(trimmed, "ellipsoid"));
     case V::Position:
         return accepted(ParseIniInteger(value, number) &&
                         (number == 2147483647 || (number >= rule.Low && number <= rule.High)));
@@ -376,6 +385,10 @@ std::string AcceptedValuesText(const SettingKey& key) {
         return Range(rule.Low, rule.High);
     case V::LogOrRange:
         return "0 (as many as the log has) or " + Range(rule.Low, rule.High);
+    case V::LeapSeconds:
+        return Range(rule.Low, rule.High) + "; empty: the GPS-UTC offset at the log's date";
+    case V::HeightReference:
+        return "msl or ellipsoid";
     case V::Position:
         return Range(rule.Low, rule.High) + ", or 2147483647 (centred)";
     case V::Flag:

@@ -35,6 +35,8 @@ enum class SettingValues {
     Coordinate,  // a latitude or longitude text; empty: none
     Altitude,    // a height in metres; empty: none
     Flag,        // 0 or 1
+    LeapSeconds, // a whole number from Low to High; empty: the offset at the log's date
+    HeightReference, // "msl" or "ellipsoid"
     Position,    // a window edge in pixels from Low to High, or 2147483647 (not stored)
 };
 

@@ -36,7 +36,7 @@ struct Settings {
     std::string ErrorDecimal = "5";
     std::string DopDecimal = "3";
     bool DDMMSS = true;
-    int LeapSecond = 16;
+    std::string LeapSecond; // GPS - UTC in seconds; empty: the offset in force at each date
     std::string NMEA_QS = ">=";
     std::string NMEA_QU = "1 SPS";
     std::string RTK_QS = ">=";
@@ -48,6 +48,7 @@ struct Settings {
     int MainTop = 2147483647;
     int MainLeft = 2147483647;
     std::string DateFormat;
+    std::string HeightRef = "msl"; // "msl" or "ellipsoid": which height NMEA altitudes give
 
     // Section Font
     struct FontSection {

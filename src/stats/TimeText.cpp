@@ -127,8 +127,48 @@ bool HasDatePart(std::string_view text, const DateLayout& layout) {
 
 } // namespace
 
+namespace {
+
+bool DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
+    if (at + count > text.size()) return false;
+    for (std::size_t i = at; i < at + count; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// ISO 8601 in UTC as the JSON output and most tools write it: "2026-03-14T12:10:00Z",
+// "2026-03-14 12:10:00", seconds and their fraction optional. 0 when the text is not of
+// that form.
+double ParseIsoTime(std::string_view text) {
+    if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) text.remove_suffix(1);
+    if (text.size() < 16 || !DigitsAt(text, 0, 4) || text[4] != '-' || !DigitsAt(text, 5, 2) ||
+        text[7] != '-' || !DigitsAt(text, 8, 2) || (text[10] != 'T' && text[10] != ' ') ||
+        !DigitsAt(text, 11, 2) || text[13] != ':' || !DigitsAt(text, 14, 2))
+        return 0;
+    std::string clock(text.substr(11, 5));
+    std::string_view rest = text.substr(16);
+    if (rest.empty()) {
+        clock += ":00";
+    } else {
+        if (rest.size() < 3 || rest[0] != ':' || !DigitsAt(rest, 1, 2)) return 0;
+        clock.append(rest.substr(0, 3));
+        rest.remove_prefix(3);
+        if (!rest.empty()) {
+            if (rest[0] != '.' || rest.size() < 2 || !DigitsAt(rest, 1, rest.size() - 1)) return 0;
+            clock.append(rest.substr(0, std::min<std::size_t>(rest.size(), 4)));
+        }
+    }
+    std::string monthFirst;
+    monthFirst.append(text.substr(5, 2)).append("/").append(text.substr(8, 2)).append("/");
+    monthFirst.append(text.substr(0, 4));
+    return DateTimeFromText(monthFirst, clock);
+}
+
+} // namespace
+
 double ParseFixTime(std::string_view text, std::string_view dateFormat) {
     text = TrimText(text);
+    if (const double iso = ParseIsoTime(text); iso != 0) return iso;
     DateLayout layout = ReadDateLayout(dateFormat);
     if (!HasDatePart(text, layout)) return DateTimeFromText({}, text);
 

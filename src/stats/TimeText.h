@@ -22,8 +22,9 @@ bool AppendTimeFraction(std::string& out, double time, std::string_view pattern)
 // milliseconds that are not zero; the time alone for a value of 1 or below.
 std::string FormatFixTime(double time, std::string_view dateFormat);
 
-// Reads a text in the form FormatFixTime writes with the same dateFormat; a time of day
-// alone is read as such. 0 when the text cannot be read.
+// Reads a text in the form FormatFixTime writes with the same dateFormat, or ISO 8601 in
+// UTC ("2026-03-14T12:10:00Z", "2026-03-14 12:10:00.5"); a time of day alone is read as
+// such. 0 when the text cannot be read.
 double ParseFixTime(std::string_view text, std::string_view dateFormat);
 
 } // namespace fixtally

@@ -40,8 +40,11 @@ TEST_F(CommandLine, ExpandSwitchInEitherCaseAndTheLastLogWins) {
     EXPECT_TRUE(program.Log.ExpandMode);
     EXPECT_EQ(program.Main.Caption, "Fixtally. Ver2.24 *** Expand mode ***");
     EXPECT_EQ(program.Log.LogFileName, second);
-    // Expand mode decodes only the H-suffixed sentences, so plain ones give no data.
-    EXPECT_EQ(program.Main.StatusPanel0, " second.nmea  *** No data ***");
+    // Expand mode decodes only the H-suffixed sentences, so plain ones give no data, and
+    // the status says why.
+    EXPECT_EQ(program.Main.StatusPanel0,
+              " second.nmea  *** No data ***  (expand mode reads only H-suffixed sentences such "
+              "as $GPGGAH; this log has plain ones)");
 }
 
 TEST_F(CommandLine, IniArgumentIsReadBeforeTheLogIsChosen) {

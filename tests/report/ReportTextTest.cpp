@@ -120,14 +120,17 @@ TEST(BuildReportText, CopiesTheFieldsAsShown) {
     m.tCenterEditAlt2drms.clear(); // an empty field ends its line after the separator
     m.LabelStatus = "status";
     std::vector<std::string> lines = ReportLines(BuildReportText(f.program));
-    ASSERT_EQ(lines.size(), 29u);
-    EXPECT_EQ(lines[5], "CEP(50%)");
-    EXPECT_EQ(lines[6], "  Horizontal:  1.5m");
-    EXPECT_EQ(lines[7], "  Altitude:    ");
-    EXPECT_EQ(lines[15], "  <>4 RTK:      ");
-    EXPECT_EQ(lines[22], "  HDOP:     ");
-    EXPECT_EQ(lines[27], "status");
-    EXPECT_EQ(lines[28], "");
+    ASSERT_EQ(lines.size(), 31u);
+    // The log's height and time reference follow its name.
+    EXPECT_EQ(lines[4], "  Height: as the logger wrote it (reference not stated)");
+    EXPECT_EQ(lines[5], "  Times: UTC as written");
+    EXPECT_EQ(lines[7], "CEP(50%)");
+    EXPECT_EQ(lines[8], "  Horizontal:  1.5m");
+    EXPECT_EQ(lines[9], "  Altitude:    ");
+    EXPECT_EQ(lines[17], "  <>4 RTK:      ");
+    EXPECT_EQ(lines[24], "  HDOP:     ");
+    EXPECT_EQ(lines[29], "status");
+    EXPECT_EQ(lines[30], "");
 }
 
 TEST(BuildReportText, WithoutDataShowsTheMessageAndReturnsNothing) {

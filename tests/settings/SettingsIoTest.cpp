@@ -9,6 +9,7 @@
 #include "input/csv/CsvProfiles.h"
 #include "platform/HeadlessPlatform.h"
 #include "settings/IniFile.h"
+#include "settings/ReadingChoices.h"
 #include "settings/SettingKeys.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ const std::vector<std::string> OptionKeys = {
     "MiniColor",  "MaxColor",   "PosDecimal", "AltDecimal", "ErrorDecimal", "DopDecimal",
     "DDMMSS",     "LeapSecond", "NMEA_QS",    "NMEA_QU",    "RTK_QS",       "RTK_QU",
     "CSVspan",    "CSVstep",    "CSVherr",    "2drms",      "MainTop",      "MainLeft",
-    "DateFormat"};
+    "DateFormat", "HeightRef"};
 
 std::string Fixture(const char* name) {
     return std::string(FIXTALLY_TEST_DATA) + "/ini/" + name;
@@ -113,7 +114,7 @@ TEST_F(SettingsIoTest, WrittenSettingsReadBackIntoAFreshProgram) {
     s.ErrorDecimal = "4";
     s.DopDecimal = "2";
     s.DDMMSS = false;
-    s.LeapSecond = 18;
+    s.LeapSecond = "18";
     s.NMEA_QS = "=";
     s.NMEA_QU = "4 RTK";
     s.RTK_QS = "<>";
@@ -220,7 +221,7 @@ TEST_F(SettingsIoTest, MissingKeysKeepTheirValueExceptTheFallBackKeys) {
     s.UseAverage = false;
     s.NMEAext = ".foo";
     s.RangeIndex = 20;
-    s.LeapSecond = 18;
+    s.LeapSecond = "18";
     s.MainTop = 5;
     s.MainLeft = 6;
     s.DataPath = "/somewhere";
@@ -237,7 +238,7 @@ TEST_F(SettingsIoTest, MissingKeysKeepTheirValueExceptTheFallBackKeys) {
     EXPECT_EQ(s.NMEAext, ".nmea.nme.nma.txt.log.ubx");
     EXPECT_EQ(s.CSVext, ".csv"); // present but empty
     EXPECT_EQ(s.RangeIndex, 32); // brought into 1..32
-    EXPECT_EQ(s.LeapSecond, 16);
+    EXPECT_EQ(s.LeapSecond, ""); // the GPS-UTC offset of each date
     EXPECT_EQ(s.MainTop, 2147483647);
     EXPECT_EQ(s.MainLeft, 2147483647);
     EXPECT_NE(s.DataPath, "/somewhere");
@@ -248,7 +249,7 @@ TEST_F(SettingsIoTest, MissingKeysKeepTheirValueExceptTheFallBackKeys) {
     WriteBytes(p.IniPath, "[Option]\r\nRangeIndex=-3\r\nLeapSecond=0x12\r\nMainTop=12px\r\n");
     ReadSettings(p);
     EXPECT_EQ(s.RangeIndex, 1);
-    EXPECT_EQ(s.LeapSecond, 18);
+    EXPECT_EQ(ExplicitLeapSecond(s), 18);
     EXPECT_EQ(s.MainTop, 2147483647);
 }
 

@@ -1,6 +1,7 @@
 #include "stats/FixFilter.h"
 
 #include "app/Program.h"
+#include "app/Recount.h"
 #include "app/TrueCoordinates.h"
 #include "platform/HeadlessPlatform.h"
 
@@ -126,6 +127,49 @@ TEST(ReadTrueCoordinatesTest, ReadsAllThreeOrWarns) {
     EXPECT_EQ(ui.Messages[0].Text, "Please set \"True coordinates\" correctly. ");
     EXPECT_EQ(ui.Messages[0].Kind, MessageKind::Warning);
     EXPECT_EQ(ui.Messages[0].Buttons, ButtonOk);
+}
+
+// The window's way: a coordinate out of range is refused in the status bar and the count
+// goes on against the average; a far true point is counted with a warning.
+TEST(ReadTrueCoordinatesTest, OutOfRangeFallsBackToTheAverageAndFarPointsAreWarned) {
+    HeadlessPlatform ui;
+    Program p(ui);
+    p.Store.Replace();
+    for (int i = 0; i < 40; ++i) {
+        FixRecord fix = GoodFix();
+        fix.Latitude = 35.68 + i * 1e-6;
+        fix.Longitude = 139.77;
+        fix.Time = 46000 + i / 86400.0;
+        p.Store.Append(fix);
+    }
+    p.CountRange = {46000, 46001};
+    p.Settings.UseAverage = false;
+    p.Settings.TrueLat = "135.68";
+    p.Settings.TrueLon = "139.77";
+    p.Settings.TrueAlt = "40";
+    ASSERT_TRUE(CountStatistics(p));
+    EXPECT_TRUE(p.Settings.UseAverage);
+    EXPECT_FALSE(p.Results.UseTrueReference);
+    EXPECT_TRUE(ui.Messages.empty());
+    ASSERT_EQ(p.CountNotes.size(), 1u);
+    EXPECT_EQ(p.CountNotes[0],
+              "true point latitude 135.68 is outside -90..90: the reference stays Average "
+              "coordinates");
+    p.Settings.UseAverage = false; // chosen again in the window
+    CountFixes(p);
+    EXPECT_TRUE(p.Settings.UseAverage);
+    ASSERT_EQ(p.CountNotes.size(), 1u);
+    EXPECT_EQ(p.Main.StatusPanel0, "  " + p.CountNotes[0]);
+
+    p.Settings.UseAverage = false;
+    p.Settings.TrueLat = "-33.86";
+    p.Settings.TrueLon = "-70.5";
+    CountFixes(p);
+    EXPECT_TRUE(p.Results.UseTrueReference);
+    ASSERT_EQ(p.CountNotes.size(), 1u);
+    EXPECT_EQ(p.CountNotes[0].rfind("true point 17,2", 0), 0u) << p.CountNotes[0];
+    EXPECT_NE(p.CountNotes[0].find(" km from the average: wrong point?"), std::string::npos);
+    EXPECT_FALSE(p.Main.tCenterEditHorDiff.empty());
 }
 
 } // namespace

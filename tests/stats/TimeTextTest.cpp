@@ -143,3 +143,19 @@ TEST(ParseFixTime, ReadsBackWhatFormatFixTimeWrote) {
             << format;
     }
 }
+
+// ISO 8601 in UTC reads whatever the date format in use, as the JSON output writes times.
+TEST(ParseFixTime, ReadsIsoTimesBesideTheDateFormat) {
+    const double at = Mar4 + Clock(12, 10, 0);
+    struct Case {
+        const char* text;
+        double time;
+    } cases[] = {
+        {"2021-03-04T12:10:00Z", at}, {"2021-03-04 12:10:00", at},
+        {"2021-03-04T12:10Z", at},    {" 2021-03-04T12:10:00.250Z ", at + 250 * Ms},
+        {"2021-03-04T12:10:0", 0},    {"2021-03-04X12:10:00", 0},
+    };
+    for (const char* format : {"m/d/yyyy", "dd.mm.yyyy", "yyyy/mm/dd"})
+        for (const Case& c : cases)
+            EXPECT_NEAR(ParseFixTime(c.text, format), c.time, 0.1 * Ms) << c.text << " " << format;
+}

@@ -1,6 +1,7 @@
 #include "input/csv/CsvFix.h"
 
 #include "convert/Conversions.h"
+#include "convert/GpsUtcOffset.h"
 #include "fixdata/LoadedLog.h"
 #include "input/LogLineReader.h"
 #include "input/csv/CsvFieldForms.h"
@@ -59,9 +60,9 @@ void SplitAtSpace(std::string& date, std::string& time, std::string& joined) {
 
 } // namespace
 
-CsvLineDecoder::CsvLineDecoder(const ColumnMap& map, const ProfileParams& params, int leapSecond,
-                               LoadedLog& log)
-    : map_(map), params_(params), leapDays_(leapSecond / 86400.0), log_(log) {}
+CsvLineDecoder::CsvLineDecoder(const ColumnMap& map, const ProfileParams& params,
+                               std::optional<int> leapSecond, LoadedLog& log)
+    : map_(map), params_(params), leapSecond_(leapSecond), log_(log) {}
 
 std::string_view CsvLineDecoder::Field(CsvRole role) const {
     const int position = map_[role];
@@ -154,9 +155,18 @@ void CsvLineDecoder::ShiftToUtc(double& time) {
     // The shifts apply only to a time that converted: 0 stays "no time".
     if (time == 0) return;
     if (params_.AddLocalOffset) time = LocalToUtc(time);
-    if (map_.Gpst) time -= leapDays_;
+    const int gpsUtc = map_.Gpst ? leapSecond_.value_or(GpsUtcOffsetAt(time)) : 0;
+    if (map_.Gpst) time -= gpsUtc / 86400.0;
     // Japan Standard Time is nine hours ahead of UTC wherever the log is read.
     if (map_.Jst) time -= 9.0 / 24;
+    if (!timeNoted_) {
+        timeNoted_ = true;
+        log_.TimeSystem = map_.Gpst  ? LogTimeSystem::Gpst
+                          : map_.Jst ? LogTimeSystem::Jst
+                                     : LogTimeSystem::Utc;
+        log_.GpsUtcSeconds = gpsUtc;
+        log_.GpsUtcFromTable = map_.Gpst && !leapSecond_;
+    }
 }
 
 bool CsvLineDecoder::DecodeLine(std::string_view line, double previousTime, CsvFixValues& values) {

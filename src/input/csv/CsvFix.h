@@ -4,6 +4,7 @@
 #include "input/csv/CsvLayout.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,11 @@ struct CsvFixValues {
 // buffers between lines, so decoding allocates nothing once they have grown.
 class CsvLineDecoder {
 public:
-    // leapSecond: seconds GPS time is ahead of UTC. log: IsRtklibLog is read, the
-    // position and altitude decimals are raised as lines are decoded.
-    CsvLineDecoder(const ColumnMap& map, const ProfileParams& params, int leapSecond,
+    // leapSecond: seconds GPS time is ahead of UTC; without it each GPS time takes the
+    // offset in force at its date. log: IsRtklibLog is read, the position and altitude
+    // decimals are raised as lines are decoded, and the time system and the GPS-UTC
+    // seconds of the first timed fix are noted.
+    CsvLineDecoder(const ColumnMap& map, const ProfileParams& params, std::optional<int> leapSecond,
                    LoadedLog& log);
 
     // Decodes one line; true when it is accepted as a fix. previousTime is the time of
@@ -47,7 +50,8 @@ private:
 
     const ColumnMap& map_;
     const ProfileParams& params_;
-    double leapDays_;
+    std::optional<int> leapSecond_;
+    bool timeNoted_ = false;
     LoadedLog& log_;
 
     std::string spaced_, normalised_;

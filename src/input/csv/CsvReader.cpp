@@ -4,6 +4,7 @@
 #include "input/csv/CsvFix.h"
 #include "input/csv/CsvHeader.h"
 #include "input/csv/CsvProfiles.h"
+#include "settings/ReadingChoices.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,7 +34,7 @@ void ReserveForLog(FixStore& store, const LogLineReader& reader, long long store
 bool ReadFixes(LogLineReader& reader, const ColumnMap& map, const ProfileParams& params,
                const Settings& settings, ReadObserver& observer, FixStore& store,
                LoadResult& result) {
-    CsvLineDecoder decoder(map, params, settings.LeapSecond, result.Log);
+    CsvLineDecoder decoder(map, params, ExplicitLeapSecond(settings), result.Log);
     CsvFixValues values;
     std::int64_t& count = result.Records;
     long long progress = 0;
@@ -123,6 +124,12 @@ LoadResult ReadCsvLog(std::string_view path, const ReadOptions& options, ReadObs
         return result;
     }
     log.CsvProfile = map.ProfileName;
+    // RTKLIB writes heights above the ellipsoid in every position form; what a logger
+    // writes is its own affair.
+    log.Heights = log.IsRtklibLog ? HeightReference::Ellipsoid : HeightReference::Unknown;
+    log.TimeSystem = map.Gpst  ? LogTimeSystem::Gpst
+                     : map.Jst ? LogTimeSystem::Jst
+                               : LogTimeSystem::Utc;
     observer.ProfileFound(map.ProfileName);
 
     try {

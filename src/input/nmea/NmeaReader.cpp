@@ -3,6 +3,7 @@
 #include "input/LogLineReader.h"
 #include "input/nmea/NmeaEpoch.h"
 #include "input/nmea/NmeaSentence.h"
+#include "settings/ReadingChoices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +121,9 @@ LoadResult ReadNmeaLog(std::string_view path, const ReadOptions& options, ReadOb
 
     // Check pass: count the sentence types and how often each one's time changes.
     NmeaDecoder decoder;
+    decoder.EllipsoidHeights = options.Options && EllipsoidHeights(*options.Options);
+    log.Heights =
+        decoder.EllipsoidHeights ? HeightReference::Ellipsoid : HeightReference::MeanSeaLevel;
     NmeaDateText firstDate;
     decoder.ReadPass = false;
     decoder.GnsMode = false;
@@ -147,6 +151,7 @@ LoadResult ReadNmeaLog(std::string_view path, const ReadOptions& options, ReadOb
     result.ModeText = NmeaModeText(decoder, leadingType);
     observer.ModeFound(result.ModeText);
     if (decoder.RmcCount == 0 && decoder.GgaCount == 0 && decoder.GnsCount == 0) {
+        result.PlainSkipped = decoder.PlainSkipped;
         result.Outcome = LoadOutcome::NoData;
         return result;
     }

@@ -250,6 +250,13 @@ double DecodeTime(std::string_view field, std::string_view date, NmeaDecoder& d)
     return day + static_cast<double>(ms) / 86400000.0;
 }
 
+// The height of the geoid above the ellipsoid (GGA field 11, GNS field 10); NaN when the
+// field is empty, so that an ellipsoidal height is absent rather than a mean-sea-level one.
+double GeoidSeparation(std::string_view field) {
+    int unused = 0;
+    return field.empty() ? NaN : StrippedNumber(field, unused);
+}
+
 // $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
 // 1 time, 2-3 latitude, 4-5 longitude, 6 quality, 7 satellites, 8 HDOP, 9 altitude.
 int DecodeGga(const NmeaFields& f, NmeaDecoder& d, LoadedLog& log) {
@@ -274,6 +281,7 @@ int DecodeGga(const NmeaFields& f, NmeaDecoder& d, LoadedLog& log) {
         int decimals = log.LogAltDecimals;
         e.GgaAltitude = StrippedNumber(f[9], decimals);
         log.LogAltDecimals = std::max(log.LogAltDecimals, decimals);
+        if (d.EllipsoidHeights) e.GgaAltitude += GeoidSeparation(f[11]);
     }
     d.PrevSentenceTime = time;
     return result;
@@ -347,6 +355,7 @@ int DecodeGns(const NmeaFields& f, NmeaDecoder& d, LoadedLog& log) {
         e.GnsLatitude = NmeaCoordinate(f[2], f[3], log.LogPosDecimals);
         e.GnsLongitude = NmeaCoordinate(f[4], f[5], log.LogPosDecimals);
         e.GnsAltitude = TextToFloat(f[9]); // empty or unreadable: absent
+        if (d.EllipsoidHeights) e.GnsAltitude += GeoidSeparation(f[10]);
         std::size_t p = std::string_view("NADPRFEMS").find(mode);
         e.Quality = p == std::string_view::npos ? u' ' : static_cast<char16_t>(u'0' + p);
     }
@@ -643,10 +652,12 @@ int ParseNmeaLine(std::string_view line, NmeaDecoder& decoder, LoadedLog& log) {
     std::string_view name = fields[0];
     // Expand mode decodes only the variants whose name carries a trailing "H".
     if (log.ExpandMode) {
-        if (name.size() >= 7 && name.back() == 'H')
+        if (name.size() >= 7 && name.back() == 'H') {
             name.remove_suffix(1);
-        else
+        } else {
+            if (TableIndex(name) >= 0) ++decoder.PlainSkipped;
             name = "$X_X_X$";
+        }
     }
     int raw = TableIndex(name);
     if (raw < 0) return SentenceNone;

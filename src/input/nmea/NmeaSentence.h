@@ -96,8 +96,10 @@ struct EpochValues {
 // other state.
 struct NmeaDecoder {
     EpochValues Epoch;
-    bool ReadPass = false; // false in the check pass
-    bool GnsMode = false;  // positions come from GNS sentences (read pass only)
+    bool ReadPass = false;         // false in the check pass
+    bool GnsMode = false;          // positions come from GNS sentences (read pass only)
+    bool EllipsoidHeights = false; // altitudes plus the geoid separation (absent without one)
+    std::int64_t PlainSkipped = 0; // expand mode: known sentences left out for lacking the "H"
     NmeaDateText CurrentDate;
     double PrevSentenceTime = 0; // time of the last decoded GGA, RMC or GNS sentence
     std::int64_t RmcCount = 0, GgaCount = 0, GnsCount = 0;

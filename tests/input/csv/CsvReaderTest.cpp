@@ -135,7 +135,7 @@ TEST(CsvReader, LeapSecondSetting) {
     HeadlessPlatform ui;
     Program p(ui);
     AddDefaultProfiles(p.Settings);
-    p.Settings.LeapSecond = 18;
+    p.Settings.LeapSecond = "18";
     ASSERT_EQ(ReadCsvLog(p, CsvTestData("pos/kinematic_gpst.pos")), 4);
     EXPECT_NEAR(p.Store.At(0).Time, At(10, 29, 58), 1e-8);
 }

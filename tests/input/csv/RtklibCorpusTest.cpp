@@ -51,6 +51,7 @@ TEST(RtklibCorpus, SolutionFilesLoad) {
         HeadlessPlatform ui;
         Program p(ui);
         AddDefaultProfiles(p.Settings);
+        p.Log.Loading = true; // as in a load: the read's own status texts stay
         const int result = ReadCsvLog(p, (corpus / entry.Path).string());
         EXPECT_EQ(result, entry.Records) << entry.Path;
         EXPECT_TRUE(p.Log.IsRtklibLog) << entry.Path;
@@ -71,8 +72,8 @@ TEST(RtklibCorpus, SolutionFilesLoad) {
             EXPECT_LT(span, 1.0 / 24 + 1e-6) << entry.Path;
         } else {
             // GPS week and seconds of week: the dates they stand for, GPS time less the
-            // 16 s of the LeapSecond setting (week 1316, 518400 s is 2005-04-02 00:00).
-            const double start = DayNumberFromDate(2005, 4, 2) - 16.0 / 86400;
+            // 13 s GPS-UTC of 2005 (week 1316, 518400 s is 2005-04-02 00:00).
+            const double start = DayNumberFromDate(2005, 4, 2) - 13.0 / 86400;
             EXPECT_NEAR(first.Time, start, 1e-9) << entry.Path;
             EXPECT_NEAR(p.FullRange.Start, start, 1e-9) << entry.Path;
         }

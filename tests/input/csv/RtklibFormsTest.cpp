@@ -33,7 +33,7 @@ struct Loaded {
 
     Loaded(const std::string& path, int leapSecond) {
         AddDefaultProfiles(P.Settings);
-        P.Settings.LeapSecond = leapSecond;
+        P.Settings.LeapSecond = std::to_string(leapSecond);
         P.Log.LogFileName = path;
         Result = LoadLog(P, path);
     }
