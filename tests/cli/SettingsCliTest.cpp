@@ -41,6 +41,7 @@ TEST_F(SettingsCli, SetValuesOutsideWhatTheKeyAccepts) {
         {"PosDecimal=2", "--set PosDecimal \"2\" is not 0 (as many as the log has) or a whole "
                          "number from 3 to 9"},
         {"LeapSecond=99999", "--set LeapSecond \"99999\" is not a whole number from -1000 to 1000"},
+        {"HeightRef=geoid", "--set HeightRef \"geoid\" is not msl or ellipsoid"},
         {"DateFormat=" + std::string(40, 'y'), "--set DateFormat is longer than 32 characters"},
     };
     for (const auto& c : cases) {
