@@ -10,6 +10,9 @@ struct TimeRange {
     double End = 0;
 };
 
+// The kinds of log the program reads.
+enum class LogKind { Nmea, Csv, Rtklib, Ubx, Gpx };
+
 // Values that describe the log being loaded or last loaded.
 struct LoadedLog {
     std::string LogFileName;
@@ -19,8 +22,9 @@ struct LoadedLog {
     bool AbortRequested = false;
     bool Loading = false;
     bool IsRtklibLog = false;
-    bool ExpandMode = false; // the "/H" switch; stays set for the run
-    std::string CsvProfile;  // logger profile that read the loaded CSV log; empty otherwise
+    bool ExpandMode = false;      // the "/H" switch; stays set for the run
+    std::string CsvProfile;       // logger profile that read the loaded CSV log; empty otherwise
+    LogKind Kind = LogKind::Nmea; // the format the loaded log was read as
 };
 
 } // namespace fixtally
