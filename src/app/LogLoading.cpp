@@ -204,6 +204,24 @@ int ReadCsvLog(Program& program) {
     return ReadCsvLog(program, path);
 }
 
+namespace {
+
+int ReadKind(Program& program, std::string_view path, LogKind kind) {
+    if (kind != LogKind::Nmea) return ReadLogAs(program, path, FormatOf(kind));
+    program.Log.Kind = LogKind::Nmea;
+    int result = ReadNmeaLog(program);
+    if (result < 1 && LowerExtension(path) == ".txt" && !program.Log.AbortRequested) {
+        // A ".txt" log that is not NMEA may be a logger CSV; it starts
+        // from the decimals of a fresh load, not what the NMEA attempt saw.
+        program.Log.LogPosDecimals = 1;
+        program.Log.LogAltDecimals = 1;
+        result = ReadCsvLog(program);
+    }
+    return result;
+}
+
+} // namespace
+
 int LoadLog(Program& program, std::string_view path) {
     LoadExit restore{program};
     int result = 0;
@@ -228,17 +246,16 @@ int LoadLog(Program& program, std::string_view path) {
         // No reader can open a folder; say what it is instead of a bare error.
         program.Main.StatusPanel0 = "  Is a folder: " + std::string(FileNameOnly(path));
         result = -1;
-    } else if (kind == LogKind::Nmea) {
-        result = ReadNmeaLog(program);
-        if (result < 1 && LowerExtension(path) == ".txt" && !program.Log.AbortRequested) {
-            // A ".txt" log that is not NMEA may be a logger CSV; it starts
-            // from the decimals of a fresh load, not what the NMEA attempt saw.
+    } else if (kind) {
+        result = ReadKind(program, path, *kind);
+        const std::optional<LogKind> byName = LogFileKind(program.Settings, path);
+        if (result == 0 && byName && *byName != *kind && !program.Log.AbortRequested) {
+            // Frames that looked like solutions but gave no fix: the file is read as its
+            // extension says, from the decimals of a fresh load.
             program.Log.LogPosDecimals = 1;
             program.Log.LogAltDecimals = 1;
-            result = ReadCsvLog(program);
+            result = ReadKind(program, path, *byName);
         }
-    } else if (kind) {
-        result = ReadLogAs(program, path, FormatOf(*kind));
     }
 
     // Esc during the count that ends a read stops the load as it stops the read.

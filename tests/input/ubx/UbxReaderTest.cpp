@@ -227,6 +227,8 @@ TEST(UbxLoading, ReaderChosenByContentAndSettings) {
     TempFolder folder("ubx");
     PvtFields f;
     const std::string frames = NavPvt(f);
+    PvtFields noFix;
+    noFix.FixType = 0;
     const std::string body = "GPRMC,115942.00,A,4807.4074,N,01145.9259,E,0.0,0.0,060324,,,A";
     unsigned sum = 0;
     for (char ch : body) sum ^= static_cast<unsigned char>(ch);
@@ -240,6 +242,8 @@ TEST(UbxLoading, ReaderChosenByContentAndSettings) {
         // An INI that still lists .ubx under NMEAext keeps reading it as UBX.
         {"d.ubx", frames, {{"NMEAext", ".nmea.log.ubx"}}, " Completed: d.ubx", LogKind::Ubx, 1},
         {"e.ubx", UbxFrameBytes(0x02, 0x15, "xx"), {}, " e.ubx  *** No data ***", LogKind::Ubx, 0},
+        // Solution frames without a fix: the NMEA sentences around them are the log.
+        {"f.log", nmea + NavPvt(noFix) + nmea, {}, " Completed: f.log", LogKind::Nmea, 2},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.Name);
