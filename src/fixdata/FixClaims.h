@@ -38,8 +38,23 @@ public:
     }
     // Sets the claim of record index; records before it without a claim get an absent one.
     void Set(std::size_t index, const FixClaim& claim) {
-        if (claims_.size() <= index) claims_.resize(index + 1);
-        claims_[index] = claim;
+        if (index == claims_.size()) {
+            claims_.push_back(claim);
+            return;
+        }
+        if (claims_.size() < index) claims_.resize(index);
+        if (index == claims_.size())
+            claims_.push_back(claim);
+        else
+            claims_[index] = claim;
+    }
+    // Room for this many claims, as a hint (see FixStore::Reserve).
+    void Reserve(std::size_t count) {
+        try {
+            claims_.reserve(count);
+        } catch (...) {
+            // Left to the growth of Set.
+        }
     }
     // Makes the side store as long as the store of count records (after the last Set).
     void Extend(std::size_t count) {

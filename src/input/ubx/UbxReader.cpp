@@ -53,8 +53,10 @@ LoadResult ReadUbxLog(std::string_view path, const ReadOptions& options, ReadObs
         store.Replace();
         result.StoreReplaced = true;
         // NAV-PVT alone is 100 bytes an epoch; most logs hold more frames.
-        store.Reserve(static_cast<std::size_t>(file.Size() / 100 + 16));
+        const auto expected = static_cast<std::size_t>(file.Size() / 100 + 16);
+        store.Reserve(expected);
         FixClaims& claims = store.Claims();
+        claims.Reserve(expected);
         UbxEpochAssembler epochs;
         bool highPrecision = false;
         bool stopped = false;
