@@ -90,7 +90,7 @@ corpus="$root/../shared/corpus"
 while IFS= read -r -d '' f; do logs+=("$f"); done < <(
     find "${sources[@]}" -type f \( -iname '*.nmea' -o -iname '*.nme' -o -iname '*.nma' \
         -o -iname '*.txt' -o -iname '*.log' -o -iname '*.ubx' -o -iname '*.csv' \
-        -o -iname '*.pos' \) -print0 | sort -z)
+        -o -iname '*.pos' -o -iname '*.gpx' \) -print0 | sort -z)
 if [ ${#logs[@]} -eq 0 ]; then
     echo "$0: no logs found" >&2
     exit 2

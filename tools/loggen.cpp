@@ -2,15 +2,19 @@
 // point, for benchmarks, examples and tests. The output depends only on the
 // options: the same seed gives the same bytes on every machine.
 //
-//   loggen [--kind nmea|csv|pos] [--variant gp|gn|gns] [--order rmc|gga]
+//   loggen [--kind nmea|csv|pos|ubx|gpx] [--variant gp|gn|gns] [--order rmc|gga]
 //          [--epochs N] [--seed S] [--rate HZ] [--start YYYY-MM-DDThh:mm:ss]
 //          [--midnight] [--lat DEG] [--lon DEG] [--alt M] [--noise M]
-//          [--ubx-every N] [--lf] [-o FILE]
+//          [--ubx-every N] [--ubx-hp] [--ubx-dop] [--lf] [-o FILE]
 //
+// --format is another name for --kind.
 // Kinds:
 //   nmea  NMEA 0183 sentences, one epoch after another (the variants below).
 //   csv   a GPS logger CSV log (date and time columns, hemisphere columns, units).
 //   pos   an RTKLIB solution file in GPS time with its "%" preamble and title line.
+//   ubx   u-blox UBX: a NAV-PVT frame per epoch; --ubx-hp adds NAV-HPPOSLLH, --ubx-dop
+//         NAV-DOP.
+//   gpx   a GPX 1.1 track, one trkpt per epoch with ele, time, sat, hdop, vdop, pdop.
 // NMEA variants:
 //   gp    $GPRMC, $GPGGA, $GPGSA per epoch (about 210 bytes).
 //   gn    $GNRMC, $GNGGA and three consecutive $GNGSA (GPS, GLONASS, Galileo).
@@ -20,6 +24,7 @@
 // --midnight starts the log so that 0:00 UTC falls in its middle.
 // --ubx-every N inserts a u-blox UBX frame after every N-th epoch.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,7 +37,7 @@
 
 namespace {
 
-enum class Kind { Nmea, Csv, Pos };
+enum class Kind { Nmea, Csv, Pos, Ubx, Gpx };
 enum class Variant { Gp, Gn, Gns };
 
 struct Options {
@@ -50,6 +55,8 @@ struct Options {
     double altitude = 40.0;
     double noise = 2.0; // metres, horizontal standard deviation
     std::int64_t ubxEvery = 0;
+    bool ubxHighPrecision = false;
+    bool ubxDop = false;
     const char* lineEnd = "\r\n";
     const char* output = nullptr;
 };
@@ -127,6 +134,7 @@ public:
     }
     std::size_t Size() const { return text_.size(); }
     const std::string& Text() const { return text_; }
+    std::string& Bytes() { return text_; }
 
 private:
     std::string text_;
@@ -334,6 +342,147 @@ void WritePosEpoch(Line& l, const Options& o, const Epoch& e, std::int64_t) {
     l.Add(o.lineEnd);
 }
 
+// --- u-blox UBX and GPX kinds ----------------------------------------------------------------
+
+constexpr std::int64_t GpsEpochMs = 315964800000LL; // 1980-01-06 since 1970-01-01
+constexpr std::int64_t WeekMs = 7LL * 86400000;
+
+void U1(Line& l, unsigned v) {
+    l.Add(static_cast<char>(v & 0xFF));
+}
+void U2(Line& l, unsigned v) {
+    U1(l, v);
+    U1(l, v >> 8);
+}
+void U4(Line& l, std::int64_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    U2(l, u & 0xFFFF);
+    U2(l, u >> 16);
+}
+
+// Closes the frame whose sync bytes begin at `start`: the length and the checksum.
+void EndUbx(Line& l, std::size_t start, std::string& text) {
+    const std::size_t length = text.size() - start - 6;
+    text[start + 4] = static_cast<char>(length & 0xFF);
+    text[start + 5] = static_cast<char>(length >> 8);
+    std::uint8_t a = 0, b = 0;
+    for (std::size_t i = start + 2; i < text.size(); ++i) {
+        a = static_cast<std::uint8_t>(a + static_cast<std::uint8_t>(text[i]));
+        b = static_cast<std::uint8_t>(b + a);
+    }
+    U1(l, a);
+    U1(l, b);
+}
+
+void WriteUbxEpoch(Line& l, const Options& o, const Epoch& e) {
+    const std::int64_t gpsMs = e.timeMs + GpsAheadOfUtcMs - GpsEpochMs;
+    const std::int64_t tow = ((gpsMs % WeekMs) + WeekMs) % WeekMs;
+    const std::int64_t days = e.timeMs / 86400000;
+    const std::int64_t dayMs = e.timeMs - days * 86400000;
+    int y, m, d;
+    CivilFromDays(days, y, m, d);
+    const auto lat7 = std::llround(e.latitude * 1e7), lon7 = std::llround(e.longitude * 1e7);
+    const auto hmsl = std::llround(e.altitude * 1000), height = hmsl + 39400;
+    const double speed = e.speedKnots * 1852.0 / 3600.0;
+    const double course = e.course * 3.14159265358979323846 / 180.0;
+    std::string& text = l.Bytes();
+
+    std::size_t start = l.Size();
+    l.Add("\xB5\x62\x01\x07");
+    U2(l, 0);
+    U4(l, tow);
+    U2(l, static_cast<unsigned>(y));
+    U1(l, static_cast<unsigned>(m));
+    U1(l, static_cast<unsigned>(d));
+    U1(l, static_cast<unsigned>(dayMs / 3600000));
+    U1(l, static_cast<unsigned>(dayMs / 60000 % 60));
+    U1(l, static_cast<unsigned>(dayMs / 1000 % 60));
+    U1(l, 0x07);                     // valid date, time, fully resolved
+    U4(l, 20);                       // tAcc ns
+    U4(l, (dayMs % 1000) * 1000000); // nano
+    U1(l, 3);                        // 3D fix
+    U1(l, 0x01);                     // gnssFixOK
+    U1(l, 0);                        // flags2
+    U1(l, static_cast<unsigned>(e.satellites));
+    U4(l, lon7);
+    U4(l, lat7);
+    U4(l, height);
+    U4(l, hmsl);
+    U4(l, std::llround(e.hdop * 1500)); // hAcc mm
+    U4(l, std::llround(e.vdop * 2500)); // vAcc mm
+    U4(l, std::llround(speed * std::cos(course) * 1000));
+    U4(l, std::llround(speed * std::sin(course) * 1000));
+    U4(l, 0);
+    U4(l, std::llround(speed * 1000));
+    U4(l, std::llround(e.course * 1e5));
+    U4(l, 100);
+    U4(l, 100000);
+    U2(l, static_cast<unsigned>(std::lround(e.pdop * 100)));
+    for (int i = 0; i < 6; ++i) U1(l, 0);
+    U4(l, 0);
+    U2(l, 0);
+    U2(l, 0);
+    EndUbx(l, start, text);
+
+    if (o.ubxHighPrecision) {
+        const double latHp = e.latitude * 1e9 - static_cast<double>(lat7) * 100;
+        const double lonHp = e.longitude * 1e9 - static_cast<double>(lon7) * 100;
+        start = l.Size();
+        l.Add("\xB5\x62\x01\x14");
+        U2(l, 0);
+        U1(l, 0);
+        U1(l, 0);
+        U1(l, 0);
+        U1(l, 0);
+        U4(l, tow);
+        U4(l, lon7);
+        U4(l, lat7);
+        U4(l, height);
+        U4(l, hmsl);
+        U1(l, static_cast<unsigned>(std::clamp<long long>(std::llround(lonHp), -99, 99)));
+        U1(l, static_cast<unsigned>(std::clamp<long long>(std::llround(latHp), -99, 99)));
+        U1(l, 0);
+        U1(l, 0);
+        U4(l, std::llround(e.hdop * 15000));
+        U4(l, std::llround(e.vdop * 25000));
+        EndUbx(l, start, text);
+    }
+    if (o.ubxDop) {
+        start = l.Size();
+        l.Add("\xB5\x62\x01\x04");
+        U2(l, 0);
+        U4(l, tow);
+        const double gdop = std::sqrt(e.pdop * e.pdop + 1);
+        for (double dop : {gdop, e.pdop, 1.0, e.vdop, e.hdop, e.hdop * 0.7, e.hdop * 0.7})
+            U2(l, static_cast<unsigned>(std::lround(dop * 100)));
+        EndUbx(l, start, text);
+    }
+}
+
+void WriteGpxHeader(Line& l, const Options& o) {
+    l.Add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").Add(o.lineEnd);
+    l.Add("<gpx version=\"1.1\" creator=\"loggen\" xmlns=\"http://www.topografix.com/GPX/1/1\">")
+        .Add(o.lineEnd);
+    l.Add("<trk><name>loggen</name><trkseg>").Add(o.lineEnd);
+}
+void WriteGpxFooter(Line& l, const Options& o) {
+    l.Add("</trkseg></trk>").Add(o.lineEnd).Add("</gpx>").Add(o.lineEnd);
+}
+void WriteGpxEpoch(Line& l, const Options& o, const Epoch& e) {
+    l.Add("<trkpt lat=\"").Fixed(e.latitude, 8).Add("\" lon=\"").Fixed(e.longitude, 8);
+    l.Add("\"><ele>").Fixed(e.altitude, 1).Add("</ele><time>");
+    const std::int64_t days = e.timeMs / 86400000;
+    const std::int64_t dayMs = e.timeMs - days * 86400000;
+    int y, m, d;
+    CivilFromDays(days, y, m, d);
+    l.Int(y, 4).Add('-').Int(m, 2).Add('-').Int(d, 2).Add('T');
+    l.Int(dayMs / 3600000, 2).Add(':').Int(dayMs / 60000 % 60, 2).Add(':');
+    l.Int(dayMs / 1000 % 60, 2).Add('.').Int(dayMs % 1000, 3).Add("Z</time><fix>3d</fix><sat>");
+    l.Int(e.satellites).Add("</sat><hdop>").Fixed(e.hdop, 1).Add("</hdop><vdop>");
+    l.Fixed(e.vdop, 1).Add("</vdop><pdop>").Fixed(e.pdop, 1).Add("</pdop></trkpt>");
+    l.Add(o.lineEnd);
+}
+
 bool ParseTime(std::string_view s, std::int64_t& ms) {
     // YYYY-MM-DDThh:mm:ss
     if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' ||
@@ -360,11 +509,12 @@ template <typename T> bool ParseNumber(const char* s, T& v) {
 int Usage(const char* message) {
     std::fputs("loggen: ", stderr);
     std::fputs(message, stderr);
-    std::fputs("\nusage: loggen [--kind nmea|csv|pos] [--variant gp|gn|gns] [--order rmc|gga]\n"
-               "              [--epochs N] [--seed S] [--rate HZ] [--start YYYY-MM-DDThh:mm:ss]\n"
-               "              [--midnight] [--lat DEG] [--lon DEG] [--alt M] [--noise M]\n"
-               "              [--ubx-every N] [--lf] [-o FILE]\n",
-               stderr);
+    std::fputs(
+        "\nusage: loggen [--kind nmea|csv|pos|ubx|gpx] [--variant gp|gn|gns] [--order rmc|gga]\n"
+        "              [--epochs N] [--seed S] [--rate HZ] [--start YYYY-MM-DDThh:mm:ss]\n"
+        "              [--midnight] [--lat DEG] [--lon DEG] [--alt M] [--noise M]\n"
+        "              [--ubx-every N] [--ubx-hp] [--ubx-dop] [--lf] [-o FILE]\n",
+        stderr);
     return 2;
 }
 
@@ -384,7 +534,11 @@ int main(int argc, char** argv) {
             o.midnight = true;
         else if (a == "--lf")
             o.lineEnd = "\n";
-        else if (a == "--kind" && need()) {
+        else if (a == "--ubx-hp")
+            o.ubxHighPrecision = true;
+        else if (a == "--ubx-dop")
+            o.ubxDop = true;
+        else if ((a == "--kind" || a == "--format") && need()) {
             const std::string_view k = v;
             if (k == "nmea")
                 o.kind = Kind::Nmea;
@@ -392,6 +546,10 @@ int main(int argc, char** argv) {
                 o.kind = Kind::Csv;
             else if (k == "pos")
                 o.kind = Kind::Pos;
+            else if (k == "ubx")
+                o.kind = Kind::Ubx;
+            else if (k == "gpx")
+                o.kind = Kind::Gpx;
             else
                 return Usage("unknown kind");
         } else if (a == "--variant" && need()) {
@@ -445,6 +603,11 @@ int main(int argc, char** argv) {
     case Kind::Pos:
         WritePosHeader(line, o);
         break;
+    case Kind::Ubx:
+        break;
+    case Kind::Gpx:
+        WriteGpxHeader(line, o);
+        break;
     }
 
     const double periodMs = 1000.0 / o.rate;
@@ -488,12 +651,19 @@ int main(int argc, char** argv) {
         case Kind::Pos:
             WritePosEpoch(line, o, e, i);
             break;
+        case Kind::Ubx:
+            WriteUbxEpoch(line, o, e);
+            break;
+        case Kind::Gpx:
+            WriteGpxEpoch(line, o, e);
+            break;
         }
         if (line.Size() >= (1 << 20)) {
             std::fwrite(line.Text().data(), 1, line.Size(), out);
             line.Clear();
         }
     }
+    if (o.kind == Kind::Gpx) WriteGpxFooter(line, o);
     std::fwrite(line.Text().data(), 1, line.Size(), out);
     const bool failed = std::ferror(out) != 0;
     if (out != stdout)

@@ -3,6 +3,7 @@
 #include "app/LogLoading.h"
 #include "app/Program.h"
 #include "app/ProgramSettings.h"
+#include "convert/PathText.h"
 #include "input/LogKind.h"
 #include "settings/IniPath.h"
 #include "settings/Version.h"
@@ -60,7 +61,7 @@ void ProcessCommandLine(Program& program, const std::vector<std::string>& argume
         if (IsExpandSwitch(argument)) {
             if (!program.Log.ExpandMode) program.Main.Caption += " *** Expand mode ***";
             program.Log.ExpandMode = true;
-        } else if (LogFileKind(program.Settings, argument) != NotDataFile) {
+        } else if (LogFileKind(program.Settings, argument)) {
             program.Log.LogFileName = argument;
         }
     }

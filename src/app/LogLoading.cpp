@@ -6,6 +6,7 @@
 #include "app/ResultsView.h"
 #include "convert/Conversions.h"
 #include "convert/ReadOnlyFile.h"
+#include "convert/PathText.h"
 #include "input/LogKind.h"
 #include "input/csv/CsvReader.h"
 #include "input/nmea/NmeaReader.h"
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fixtally {
@@ -182,18 +184,22 @@ int ReadNmeaLog(Program& program) {
     return result;
 }
 
-int ReadCsvLog(Program& program, std::string_view path) {
+int ReadLogAs(Program& program, std::string_view path, const LogFormat& format) {
     const std::string name(FileNameOnly(path));
     ClearResults(program);
     ClearStatusBar(program);
-    program.Main.StatusPanel0 = " " + name + "  Reading CSV file ...";
+    program.Main.StatusPanel0 =
+        " " + name + "  Reading " + std::string(format.ReaderName) + " file ...";
     program.Ui.ProcessMessages();
 
     WindowReadObserver observer(program, name);
-    const LoadResult result = ReadCsvLog(path, OptionsOf(program), observer, program.Store);
+    const LoadResult result = format.Read(path, OptionsOf(program), observer, program.Store);
     TakeLogValues(program, result);
-    if (result.Outcome != LoadOutcome::CannotOpen) {
+    program.Log.Kind = format.Kind;
+    if (format.Read == static_cast<ReadLogFunction>(&ReadCsvLog) &&
+        result.Outcome != LoadOutcome::CannotOpen) {
         program.Log.IsRtklibLog = result.Log.IsRtklibLog;
+        program.Log.Kind = result.Log.IsRtklibLog ? LogKind::Rtklib : LogKind::Csv;
         if (!result.Log.CsvProfile.empty()) program.Log.CsvProfile = result.Log.CsvProfile;
     }
     switch (result.Outcome) {
@@ -203,9 +209,12 @@ int ReadCsvLog(Program& program, std::string_view path) {
     case LoadOutcome::UnknownLayout:
         program.Main.StatusPanel0 = result.Refusal + name;
         return -2;
+    case LoadOutcome::NoData:
+        return 0;
     case LoadOutcome::Loaded:
         break;
     default:
+        if (!result.Refusal.empty()) program.Main.StatusPanel0 = result.Refusal;
         return -1;
     }
     program.Main.StatusPanel1 += "  Read:" + CountText(result.Records) + "rec.";
@@ -217,13 +226,35 @@ int ReadCsvLog(Program& program, std::string_view path) {
         program.Store.Clear();
         return -1;
     }
-    return static_cast<int>(result.Records);
+    return result.Records > INT32_MAX ? INT32_MAX : static_cast<int>(result.Records);
+}
+
+int ReadCsvLog(Program& program, std::string_view path) {
+    return ReadLogAs(program, path, FormatOf(LogKind::Csv));
 }
 
 int ReadCsvLog(Program& program) {
     const std::string path = program.Log.LogFileName;
     return ReadCsvLog(program, path);
 }
+
+namespace {
+
+int ReadKind(Program& program, std::string_view path, LogKind kind) {
+    if (kind != LogKind::Nmea) return ReadLogAs(program, path, FormatOf(kind));
+    program.Log.Kind = LogKind::Nmea;
+    int result = ReadNmeaLog(program);
+    if (result < 1 && LowerExtension(path) == ".txt" && !program.Log.AbortRequested) {
+        // A ".txt" log that is not NMEA may be a logger CSV; it starts
+        // from the decimals of a fresh load, not what the NMEA attempt saw.
+        program.Log.LogPosDecimals = 1;
+        program.Log.LogAltDecimals = 1;
+        result = ReadCsvLog(program);
+    }
+    return result;
+}
+
+} // namespace
 
 int LoadLog(Program& program, std::string_view path) {
     LoadExit restore{program};
@@ -242,7 +273,8 @@ int LoadLog(Program& program, std::string_view path) {
     program.Log.GrownFrom = -1;
     program.CountNotes.clear();
     program.Log.PlainSentencesLeftOut = false;
-    const LogKind kind = LogFileKind(program.Settings, path);
+    program.Log.Kind = LogKind::Nmea;
+    const std::optional<LogKind> kind = LogKindOfFile(program.Settings, path);
     program.Log.LogPosDecimals = 1;
     program.Log.LogAltDecimals = 1;
 
@@ -251,17 +283,16 @@ int LoadLog(Program& program, std::string_view path) {
         // No reader can open a folder; say what it is instead of a bare error.
         program.Main.StatusPanel0 = "  Is a folder: " + std::string(FileNameOnly(path));
         result = -1;
-    } else if (kind == NmeaLog) {
-        result = ReadNmeaLog(program);
-        if (result < 1 && LowerExtension(path) == ".txt" && !program.Log.AbortRequested) {
-            // A ".txt" log that is not NMEA may be a logger CSV; it starts
-            // from the decimals of a fresh load, not what the NMEA attempt saw.
+    } else if (kind) {
+        result = ReadKind(program, path, *kind);
+        const std::optional<LogKind> byName = LogFileKind(program.Settings, path);
+        if (result == 0 && byName && *byName != *kind && !program.Log.AbortRequested) {
+            // Frames that looked like solutions but gave no fix: the file is read as its
+            // extension says, from the decimals of a fresh load.
             program.Log.LogPosDecimals = 1;
             program.Log.LogAltDecimals = 1;
-            result = ReadCsvLog(program);
+            result = ReadKind(program, path, *byName);
         }
-    } else if (kind == CsvLog) {
-        result = ReadCsvLog(program);
     }
 
     // Esc during the count that ends a read stops the load as it stops the read.
@@ -278,7 +309,7 @@ int LoadLog(Program& program, std::string_view path) {
             program.Main.StatusPanel0 = "*** Aborted by user ***";
         else if (result != 0)
             program.Main.StatusPanel0 = " <<Error!!>> " + program.Main.StatusPanel0;
-        else if (kind != NotDataFile)
+        else if (kind)
             program.Main.StatusPanel0 =
                 " " + name + "  *** No data ***" +
                 (program.Log.PlainSentencesLeftOut

@@ -5,6 +5,7 @@
 namespace fixtally {
 
 struct Program;
+struct LogFormat;
 
 // Prepares the program for a load of program.Log.LogFileName (a comment after
 // ";" is dropped) and loads it. Returns what LoadLog returned, 0 for no name.
@@ -33,5 +34,10 @@ int ReadNmeaPasses(Program& program, bool& readPassDone);
 // stored.
 int ReadCsvLog(Program& program, std::string_view path);
 int ReadCsvLog(Program& program);
+
+// The same for a log of any format of the table but NMEA, whose reader announces its own
+// stages: the fixes stored, 0 for none, -1 for a failure or an abort (the reader's refusal
+// text, when it gives one, is then in panel 0), -2 for an unrecognised CSV layout.
+int ReadLogAs(Program& program, std::string_view path, const LogFormat& format);
 
 } // namespace fixtally

@@ -75,7 +75,7 @@ void SelectInterfaceFont(Program& p) {
 void ApplySettings(Program& p) {
     Settings& s = p.Settings;
     SetProbabilityCaption(p);
-    p.Main.OpenDialogFilter = BuildOpenFilter(s.NMEAext, s.CSVext, s.RTKLIBext);
+    p.Main.OpenDialogFilter = BuildOpenFilter(s);
     const DotSize dot = ReadDotSize(s.GPixels);
     p.Graph.DotSide = dot.Side;
     p.Graph.DotLo = dot.Lo;

@@ -9,6 +9,7 @@
 #include "display/FixedText.h"
 #include "display/ResultsDisplay.h"
 #include "geodesy/Geodesic.h"
+#include "input/LogKind.h"
 #include "platform/HeadlessPlatform.h"
 #include "stats/Accuracy.h"
 
@@ -54,9 +55,8 @@ struct CompareSlot {
 };
 
 std::string KindOf(const Program& p) {
-    if (p.Log.IsRtklibLog) return "RTKLIB";
-    if (!p.Log.CsvProfile.empty()) return "CSV " + p.Log.CsvProfile;
-    return "NMEA";
+    if (p.Log.Kind == LogKind::Csv && !p.Log.CsvProfile.empty()) return "CSV " + p.Log.CsvProfile;
+    return std::string(FormatOf(p.Log.Kind).Name);
 }
 
 void LoadAndCount(CompareSlot& slot, const CliOptions& options) {

@@ -5,8 +5,41 @@
 #include "convert/Conversions.h"
 #include "display/LogNotes.h"
 #include "display/ResultsDisplay.h"
+#include "input/LogKind.h"
+#include "stats/ClaimSummary.h"
 
 namespace fixtally {
+
+namespace {
+
+Json ClaimSourceName(ClaimSource source) {
+    switch (source) {
+    case ClaimSource::Gst:
+        return "GST";
+    case ClaimSource::Ubx:
+        return "UBX";
+    case ClaimSource::Rtklib:
+        return "RTKLIB";
+    case ClaimSource::None:
+        break;
+    }
+    return nullptr;
+}
+
+// The receiver's own accuracy figures of the log, as one summary.
+Json ClaimsJson(const FixStore& store) {
+    const ClaimSummary s = SummariseClaims(store);
+    Json claims = Json::object();
+    claims["source"] = ClaimSourceName(s.Source);
+    claims["fixes_with_horizontal_sigma"] = s.FixesWithHorizontalSigma;
+    claims["fixes_with_vertical_sigma"] = s.FixesWithVerticalSigma;
+    claims["fixes_with_velocity"] = s.FixesWithVelocity;
+    claims["median_horizontal_sigma_m"] = s.MedianHorizontalSigma;
+    claims["median_vertical_sigma_m"] = s.MedianVerticalSigma;
+    return claims;
+}
+
+} // namespace
 
 Json JsonResults(const Program& program) {
     const MainWindowModel& main = program.Main;
@@ -27,6 +60,8 @@ Json JsonResults(const Program& program) {
     point["Altitude"] = ref.Altitude;
     point["UseTrueReference"] = program.Results.UseTrueReference;
     out["ReferencePoint"] = std::move(point);
+    out["log_kind"] = std::string(FormatOf(program.Log.Kind).Name);
+    out["claims"] = ClaimsJson(program.Store);
     return out;
 }
 

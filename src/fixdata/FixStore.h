@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixdata/FixClaims.h"
 #include "fixdata/FixRecord.h"
 
 #include <cstddef>
@@ -14,6 +15,7 @@ public:
     // Discards any previous contents and starts an empty store.
     void Replace() {
         bytes_.clear();
+        claims_.Clear();
         exists_ = true;
     }
     // Makes the store empty (an aborted read leaves an existing, empty store).
@@ -34,9 +36,14 @@ public:
     }
     const std::byte* Data() const { return bytes_.data(); }
 
+    // The receiver's own figures of the records, empty when the log has none.
+    FixClaims& Claims() { return claims_; }
+    const FixClaims& Claims() const { return claims_; }
+
 private:
     std::vector<std::byte> bytes_;
     bool exists_ = false;
+    FixClaims claims_;
 };
 
 } // namespace fixtally

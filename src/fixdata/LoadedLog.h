@@ -21,6 +21,9 @@ enum class HeightReference : std::uint8_t {
 // The time system a log's times were written in; the store holds UTC.
 enum class LogTimeSystem : std::uint8_t { Utc, Gpst, Jst };
 
+// The kinds of log the program reads.
+enum class LogKind { Nmea, Csv, Rtklib, Ubx, Gpx };
+
 // Values that describe the log being loaded or last loaded.
 struct LoadedLog {
     std::string LogFileName;
@@ -39,6 +42,7 @@ struct LoadedLog {
     int GpsUtcSeconds = 0;              // GPST logs: the seconds taken off the first timed fix
     bool GpsUtcFromTable = false;       // those seconds came from the leap-second table
     bool PlainSentencesLeftOut = false; // expand mode found no data but plain sentences
+    LogKind Kind = LogKind::Nmea; // the format the loaded log was read as
 };
 
 } // namespace fixtally

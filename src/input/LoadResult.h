@@ -51,6 +51,14 @@ struct ReadOptions {
     int LogAltDecimals = 1;
 };
 
+// What a reader of a framed or structured log passed over, and why.
+struct ReadDiagnostics {
+    std::int64_t ChecksumFailures = 0; // binary frames whose checksum did not match
+    std::int64_t TruncatedFrames = 0;  // frames cut off by the end of the file
+    std::int64_t SkippedBytes = 0;     // bytes outside any frame the reader reads
+    std::int64_t EpochsWithoutFix = 0; // epochs without a position, a fix or a time
+};
+
 // The outcome of one read. The records go to the store handed to the reader.
 struct LoadResult {
     LoadOutcome Outcome = LoadOutcome::Failed;
@@ -66,6 +74,7 @@ struct LoadResult {
     long long Skipped = 0; // NMEA epochs without a position or time; CSV repeated fixes
     // NMEA in expand mode: sentences that would have been read without it (no "H").
     std::int64_t PlainSkipped = 0;
+    ReadDiagnostics Diagnostics;
 };
 
 // A result before the read: the path and what the options carry over from earlier loads.

@@ -13,9 +13,12 @@ struct Settings {
     // Section Option
     std::string Version;  // filled with the running version text at start-up
     std::string DataPath; // the executable's folder at start-up
-    std::string NMEAext = ".nmea.nme.nma.txt.log.ubx";
+    std::string NMEAext = ".nmea.nme.nma.txt.log";
     std::string CSVext = ".csv";
     std::string RTKLIBext = ".pos";
+    std::string UBXext = ".ubx";
+    std::string GPXext = ".gpx";
+    bool UBXprefer = true; // a file holding UBX solutions is read as UBX whatever its extension
     int OpenFiltIdx = 1;
     int RangeIndex = 7;
     std::string GPixels = "9";

@@ -12,22 +12,23 @@ TEST(LogFileKind, ExtensionsAgainstTheSettings) {
     struct Case {
         const Settings* settings;
         const char* path;
-        LogKind kind;
+        std::optional<LogKind> kind;
     } cases[] = {
-        {&defaults, "/data/a.nmea", NmeaLog},    {&defaults, "/data/A.TXT", NmeaLog},
-        {&defaults, "/data/noext", NmeaLog},     {&defaults, "/data/x.csv", CsvLog},
-        {&defaults, "/data/x.pos", CsvLog},      {&defaults, "/data/x.png", NotDataFile},
-        {&defaults, "/data/x.nm", NotDataFile},  {&defaults, "/data.d/x.ubx", NmeaLog},
-        {&capitals, "/data/x.csv", NotDataFile},
+        {&defaults, "/data/a.nmea", LogKind::Nmea},  {&defaults, "/data/A.TXT", LogKind::Nmea},
+        {&defaults, "/data/noext", LogKind::Nmea},   {&defaults, "/data/x.csv", LogKind::Csv},
+        {&defaults, "/data/x.pos", LogKind::Rtklib}, {&defaults, "/data/x.png", std::nullopt},
+        {&defaults, "/data/x.nm", std::nullopt},     {&defaults, "/data.d/x.ubx", LogKind::Ubx},
+        {&defaults, "/data/x.GPX", LogKind::Gpx},    {&capitals, "/data/x.csv", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(LogFileKind(*c.settings, c.path), c.kind) << c.path;
 }
 
 TEST(BuildOpenFilter, DefaultExtensions) {
     Settings s;
-    EXPECT_EQ(BuildOpenFilter(s.NMEAext, s.CSVext, s.RTKLIBext),
-              "Data file|*.nmea;*.nme;*.nma;*.txt;*.log;*.ubx;*.csv;*.pos|NMEA file|*.nmea;*.nme;"
-              "*.nma;*.txt;*.log;*.ubx|CSV file|*.csv|RTKLIB file|*.pos|All file|*.*");
+    EXPECT_EQ(BuildOpenFilter(s),
+              "Data file|*.nmea;*.nme;*.nma;*.txt;*.log;*.csv;*.pos;*.ubx;*.gpx|NMEA file|*.nmea;"
+              "*.nme;*.nma;*.txt;*.log|CSV file|*.csv|RTKLIB file|*.pos|UBX file|*.ubx|GPX "
+              "file|*.gpx|All file|*.*");
 }
 
 TEST(VersionText, TwoDigitMinor) {

@@ -31,13 +31,13 @@ namespace {
 
 // The keys of section Option in the order they are written.
 const std::vector<std::string> OptionKeys = {
-    "Version",    "DataPath",   "NMEAext",    "CSVext",     "RTKLIBext",    "OpenFiltIdx",
-    "RangeIndex", "GPixels",    "Monotone",   "HDOPlim",    "VDOPlim",      "PDOPlim",
-    "UseAverage", "TrueLat",    "TrueLon",    "TrueAlt",    "AutoRange",    "CSV_SepTime",
-    "MiniColor",  "MaxColor",   "PosDecimal", "AltDecimal", "ErrorDecimal", "DopDecimal",
-    "DDMMSS",     "LeapSecond", "NMEA_QS",    "NMEA_QU",    "RTK_QS",       "RTK_QU",
-    "CSVspan",    "CSVstep",    "CSVherr",    "2drms",      "MainTop",      "MainLeft",
-    "DateFormat", "HeightRef"};
+    "Version",    "DataPath",     "NMEAext",     "CSVext",     "RTKLIBext",  "UBXext",
+    "GPXext",     "UBXprefer",    "OpenFiltIdx", "RangeIndex", "GPixels",    "Monotone",
+    "HDOPlim",    "VDOPlim",      "PDOPlim",     "UseAverage", "TrueLat",    "TrueLon",
+    "TrueAlt",    "AutoRange",    "CSV_SepTime", "MiniColor",  "MaxColor",   "PosDecimal",
+    "AltDecimal", "ErrorDecimal", "DopDecimal",  "DDMMSS",     "LeapSecond", "NMEA_QS",
+    "NMEA_QU",    "RTK_QS",       "RTK_QU",      "CSVspan",    "CSVstep",    "CSVherr",
+    "2drms",      "MainTop",      "MainLeft",    "DateFormat", "HeightRef"};
 
 std::string Fixture(const char* name) {
     return std::string(FIXTALLY_TEST_DATA) + "/ini/" + name;
@@ -183,8 +183,9 @@ TEST_F(SettingsIoTest, MissingFileIsCreatedAndDefaultsApply) {
     EXPECT_EQ(Snapshot(p.Settings), Snapshot(defaults.Settings));
     EXPECT_FALSE(p.Settings.DataPath.empty());
     EXPECT_EQ(p.Main.OpenDialogFilter,
-              "Data file|*.nmea;*.nme;*.nma;*.txt;*.log;*.ubx;*.csv;*.pos|NMEA file|*.nmea;*.nme;"
-              "*.nma;*.txt;*.log;*.ubx|CSV file|*.csv|RTKLIB file|*.pos|All file|*.*");
+              "Data file|*.nmea;*.nme;*.nma;*.txt;*.log;*.csv;*.pos;*.ubx;*.gpx|NMEA file|*.nmea;"
+              "*.nme;*.nma;*.txt;*.log|CSV file|*.csv|RTKLIB file|*.pos|UBX file|*.ubx|GPX "
+              "file|*.gpx|All file|*.*");
 }
 
 TEST_F(SettingsIoTest, HandMadeUtf16File) {
@@ -235,7 +236,7 @@ TEST_F(SettingsIoTest, MissingKeysKeepTheirValueExceptTheFallBackKeys) {
     EXPECT_EQ(p.Main.InterfaceFontName, "Kept");
     EXPECT_EQ(s.Reduce.MovingDist, "99");
     EXPECT_FALSE(s.UseAverage);
-    EXPECT_EQ(s.NMEAext, ".nmea.nme.nma.txt.log.ubx");
+    EXPECT_EQ(s.NMEAext, ".nmea.nme.nma.txt.log");
     EXPECT_EQ(s.CSVext, ".csv"); // present but empty
     EXPECT_EQ(s.RangeIndex, 32); // brought into 1..32
     EXPECT_EQ(s.LeapSecond, ""); // the GPS-UTC offset of each date
@@ -302,7 +303,7 @@ TEST_F(SettingsIoTest, MigrationOfOldFiles) {
     EXPECT_EQ(Count(s205.CSVitem.Nsat, "satellites"), 1);
     EXPECT_EQ(Count(s205.CSVitem.Geoid, "geoidheight"), 1);
     EXPECT_EQ(s205.RangeIndex, 20);
-    EXPECT_EQ(s205.NMEAext, ".nmea.nme.nma.txt.log.ubx");
+    EXPECT_EQ(s205.NMEAext, ".nmea.nme.nma.txt.log");
     IniFile after;
     after.Load(v205->IniPath);
     EXPECT_TRUE(after.HasKey("Option", "DopLimit"));

@@ -24,6 +24,24 @@ void PreparePass(NmeaDecoder& d, const NmeaDateText& firstDate) {
     d.Epoch.RmcTime = d.Epoch.GgaTime = d.Epoch.GnsTime = 0;
     d.Epoch.GgaAltitude = d.Epoch.GnsAltitude = NaN;
     d.RmcCount = d.GgaCount = d.GnsCount = 0;
+    // The first epochs of a pass take their date from the log's first ZDA.
+    d.ZdaTime = d.FirstZdaTime;
+}
+
+// The GST figures of the epoch, when its GST is of the epoch's own time.
+bool GstClaim(const EpochValues& e, double time, FixClaim& claim) {
+    if (std::isnan(e.GstTime)) return false;
+    auto ms = [](double t) { return std::llround((t - std::floor(t)) * 86400000.0); };
+    if (ms(e.GstTime) != ms(time)) return false;
+    claim = FixClaim{};
+    claim.SigmaNorth = e.GstLatitude;
+    claim.SigmaEast = e.GstLongitude;
+    claim.SigmaUp = e.GstAltitude;
+    claim.EllipseMajor = e.GstMajor;
+    claim.EllipseMinor = e.GstMinor;
+    claim.EllipseOrientation = e.GstOrientation;
+    claim.ResidualRms = e.GstRms;
+    return true;
 }
 
 std::uint8_t CountByte(int count) {
@@ -92,6 +110,11 @@ bool ReadPass(LogLineReader& reader, NmeaDecoder& decoder, NmeaEpochAssembler& e
             WidenCountRange(result.Range, log.LastFixTime, count == 0);
             result.RangeFound = true;
             store.Append(MakeRecord(fix, decoder.Epoch, log.LastFixTime));
+            FixClaim claim;
+            if (GstClaim(decoder.Epoch, log.LastFixTime, claim)) {
+                store.Claims().Set(static_cast<std::size_t>(count), claim);
+                store.Claims().Source = ClaimSource::Gst;
+            }
             ++count;
             if (count % ProgressInterval == 0 &&
                 !observer.Progress(reader.LogBytesRead(), reader.LogFileSize()))
@@ -147,6 +170,7 @@ LoadResult ReadNmeaLog(std::string_view path, const ReadOptions& options, ReadOb
     }
 
     decoder.GnsMode = GnsModeFromCounts(decoder);
+    decoder.UseZdaDates = decoder.RmcCount == 0 && decoder.FirstZdaTime > 0;
     const int leadingType = LeadingTypeFromCounts(decoder);
     result.ModeText = NmeaModeText(decoder, leadingType);
     observer.ModeFound(result.ModeText);

@@ -257,6 +257,51 @@ double GeoidSeparation(std::string_view field) {
     return field.empty() ? NaN : StrippedNumber(field, unused);
 }
 
+// A time of day of a log without RMC dates on the date of the last ZDA: the date that puts
+// it nearest the ZDA's own time, so that an epoch just past midnight before the day's
+// first ZDA takes the new day.
+double DatedByZda(double time, const NmeaDecoder& d) {
+    if (!d.ReadPass || !d.UseZdaDates || d.ZdaTime <= 0 || !(time > 0 && time < 1)) return time;
+    double dated = std::floor(d.ZdaTime) + time;
+    if (dated - d.ZdaTime > 0.5) dated -= 1;
+    if (d.ZdaTime - dated > 0.5) dated += 1;
+    return dated;
+}
+
+// $GPZDA,hhmmss.ss,dd,mm,yyyy,zh,zm*hh: the UTC date and time.
+void DecodeZda(const NmeaFields& f, NmeaDecoder& d) {
+    if (f.Count <= 4) return;
+    const double time = DecodeTime(f[1], {}, d);
+    const std::string_view day = TrimText(f[2]), month = TrimText(f[3]), year = TrimText(f[4]);
+    if (!(time > 0 || TrimText(f[1]).substr(0, 6) == "000000") || day.size() != 2 ||
+        month.size() != 2 || year.size() != 4 || !AllDigits(day) || !AllDigits(month) ||
+        !AllDigits(year))
+        return;
+    const double date = DayNumberFromDate(TextToInt(year), TextToInt(month), TextToInt(day));
+    if (std::isnan(date)) return;
+    d.ZdaTime = date + time;
+    if (d.FirstZdaTime <= 0) d.FirstZdaTime = d.ZdaTime;
+}
+
+// $GPGST,hhmmss.ss,rms,major,minor,orientation,lat error,lon error,alt error*hh
+void DecodeGst(const NmeaFields& f, NmeaDecoder& d) {
+    if (!d.ReadPass || f.Count <= 8) return;
+    EpochValues& e = d.Epoch;
+    e.GstTime = DecodeTime(f[1], {}, d);
+    auto sigma = [](std::string_view field) {
+        const double v = TextToFloat(field);
+        return v >= 0 && std::isfinite(v) ? v : NaN;
+    };
+    e.GstRms = sigma(f[2]);
+    e.GstMajor = sigma(f[3]);
+    e.GstMinor = sigma(f[4]);
+    const double orientation = TextToFloat(f[5]);
+    e.GstOrientation = std::isfinite(orientation) ? orientation : NaN;
+    e.GstLatitude = sigma(f[6]);
+    e.GstLongitude = sigma(f[7]);
+    e.GstAltitude = sigma(f[8]);
+}
+
 // $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
 // 1 time, 2-3 latitude, 4-5 longitude, 6 quality, 7 satellites, 8 HDOP, 9 altitude.
 int DecodeGga(const NmeaFields& f, NmeaDecoder& d, LoadedLog& log) {
@@ -265,7 +310,7 @@ int DecodeGga(const NmeaFields& f, NmeaDecoder& d, LoadedLog& log) {
     // Quality 0 (invalid), 7 (manual) and 8 (simulator) are no fixes.
     if (!PartOf(f[6], "123456") || f.Count <= 13) return SentenceNone;
     if (PartOf(f[6], "2345")) e.DgpsFlag = 1;
-    double time = DecodeTime(f[1], d.CurrentDate.View(), d);
+    double time = DatedByZda(DecodeTime(f[1], d.CurrentDate.View(), d), d);
     e.GgaTime = time;
     ++d.GgaCount;
     if (!d.ReadPass) {
@@ -344,7 +389,7 @@ int DecodeGns(const NmeaFields& f, NmeaDecoder& d, LoadedLog& log) {
         if (c != 'N' && c != ' ') mode = c;
     if (mode == 'N' || f.Count < 11) return SentenceNone;
     if (PartOf(f[6], "DPRF")) e.DgpsFlag = 1;
-    double time = DecodeTime(f[1], d.CurrentDate.View(), d);
+    double time = DatedByZda(DecodeTime(f[1], d.CurrentDate.View(), d), d);
     e.GnsTime = time;
     ++d.GnsCount;
     if (!d.ReadPass) {
@@ -660,7 +705,20 @@ int ParseNmeaLine(std::string_view line, NmeaDecoder& decoder, LoadedLog& log) {
         }
     }
     int raw = TableIndex(name);
-    if (raw < 0) return SentenceNone;
+    if (raw < 0) {
+        // ZDA and GST add a date and error estimates to the epochs; they open none, and
+        // leave the sentence history that tells the GNGSA kinds apart as it is.
+        const bool zda = name.size() == 6 && name.substr(3) == "ZDA";
+        const bool gst = name.size() == 6 && name.substr(3) == "GST";
+        if (!zda && !gst) return SentenceNone;
+        const std::size_t star = FindByte(line, '*');
+        if (star == std::string_view::npos || !ChecksumValidAt(line, star)) return SentenceNone;
+        if (zda)
+            DecodeZda(fields, decoder);
+        else
+            DecodeGst(fields, decoder);
+        return SentenceNone;
+    }
 
     bool accepted = false;
     if (!QuickChecksum(line, accepted)) {

@@ -86,6 +86,10 @@ struct EpochValues {
     bool AltitudeValid = true; // false when a secondary or QZSS GSA reports a fix that is not 3D
     char16_t Quality = u' ';
     std::uint8_t DgpsFlag = 0;
+    // GST: the receiver's own error estimates, metres (orientation in degrees).
+    double GstTime = NaN; // time of day
+    double GstRms = NaN, GstMajor = NaN, GstMinor = NaN, GstOrientation = NaN;
+    double GstLatitude = NaN, GstLongitude = NaN, GstAltitude = NaN;
 
     // Back to the start-of-epoch values above.
     void Reset() { *this = EpochValues{}; }
@@ -107,6 +111,11 @@ struct NmeaDecoder {
     int PrevIndex1 = 0, PrevIndex2 = 0;      // indexes of the last two accepted sentences
     int CurrentYear = CurrentCalendarYear(); // window for the two-digit RMC year
     NmeaDateCache DateCache;                 // the decoders' own
+    // ZDA: the date and time of the last ZDA sentence, and of the first one of the log.
+    // A log without RMC dates its GGA and GNS times from them (read pass only).
+    double ZdaTime = 0;
+    double FirstZdaTime = 0;
+    bool UseZdaDates = false;
 };
 
 // Where the sentence of a line starts: at its last "$", since bytes of binary data before
