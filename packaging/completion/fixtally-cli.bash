@@ -4,16 +4,16 @@ _fixtally_cli() {
     local cur prev words cword
     _init_completion -n = || return
 
-    local options='--ini --set --expand --true --range --report --status --json
+    local options='--ini --set --list-settings --expand --true --range --report --status --json
         --accuracy --export-track --with-error --reduce --export-average --limit
         --start --final --graph --graph-plain --timeplot --size --pdf --yes
         --compare --csv --threads --help -h --version'
     # The INI keys --set reaches: sections Option, Reduce and CSVdecimals.
-    local keys='Version DataPath NMEAext CSVext RTKLIBext OpenFiltIdx RangeIndex
+    local keys='Version DataPath NMEAext CSVext RTKLIBext UBXext GPXext UBXprefer OpenFiltIdx RangeIndex
         GPixels Monotone HDOPlim VDOPlim PDOPlim UseAverage TrueLat TrueLon TrueAlt
         AutoRange CSV_SepTime MiniColor MaxColor PosDecimal AltDecimal ErrorDecimal
         DopDecimal DDMMSS LeapSecond NMEA_QS NMEA_QU RTK_QS RTK_QU CSVspan CSVstep
-        CSVherr 2drms MainTop MainLeft DateFormat ElapsesTimes MovingDist LatLon Alt
+        CSVherr 2drms MainTop MainLeft DateFormat HeightRef ElapsesTimes MovingDist LatLon Alt
         Speed DOP Error'
     # Extensions of the logs the default settings read.
     local logs='@(nmea|nme|nma|txt|log|ubx|gpx|csv|pos|NMEA|NME|NMA|TXT|LOG|UBX|GPX|CSV|POS)'

@@ -2,8 +2,8 @@
 
 #include "cli/PictureFormat.h"
 #include "convert/Conversions.h"
-#include "settings/SettingKeys.h"
 #include "convert/TrueCoordinateText.h"
+#include "settings/SettingKeys.h"
 
 #include <CLI/CLI.hpp>
 

@@ -5,7 +5,8 @@ namespace fixtally {
 std::string HeightLine(const LoadedLog& log) {
     switch (log.Heights) {
     case HeightReference::MeanSeaLevel:
-        return "Height: above mean sea level (from GGA)";
+        return log.Kind == LogKind::Ubx ? "Height: above mean sea level (from hMSL)"
+                                        : "Height: above mean sea level (from GGA)";
     case HeightReference::Ellipsoid:
         return "Height: ellipsoidal (GRS80)";
     case HeightReference::Unknown:

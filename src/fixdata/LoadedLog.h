@@ -42,7 +42,7 @@ struct LoadedLog {
     int GpsUtcSeconds = 0;              // GPST logs: the seconds taken off the first timed fix
     bool GpsUtcFromTable = false;       // those seconds came from the leap-second table
     bool PlainSentencesLeftOut = false; // expand mode found no data but plain sentences
-    LogKind Kind = LogKind::Nmea; // the format the loaded log was read as
+    LogKind Kind = LogKind::Nmea;       // the format the loaded log was read as
 };
 
 } // namespace fixtally

@@ -23,21 +23,21 @@ enum class WhenMissing {
 
 // The values a setting accepts, as the options dialog and the using code read them.
 enum class SettingValues {
-    AnyText,     // any text within the length limit
-    Extensions,  // file extensions, each with its point: ".nmea.txt"
-    Decimal,     // a decimal number with a point
-    Integer,     // a whole number from Low to High
-    LogOrRange,  // 0 (as the log has it) or a whole number from Low to High
-    Operator,    // "<=", "=", ">=" or "<>"
-    NmeaQuality, // a digit from 0 to 8 or a name of the quality list
-    RtkQuality,  // a digit from 1 to 6 or a name of the quality list
-    DateFormat,  // y, m and d runs with separators; empty: the locale's format
-    Coordinate,  // a latitude or longitude text; empty: none
-    Altitude,    // a height in metres; empty: none
-    Flag,        // 0 or 1
-    LeapSeconds, // a whole number from Low to High; empty: the offset at the log's date
+    AnyText,         // any text within the length limit
+    Extensions,      // file extensions, each with its point: ".nmea.txt"
+    Decimal,         // a decimal number with a point
+    Integer,         // a whole number from Low to High
+    LogOrRange,      // 0 (as the log has it) or a whole number from Low to High
+    Operator,        // "<=", "=", ">=" or "<>"
+    NmeaQuality,     // a digit from 0 to 8 or a name of the quality list
+    RtkQuality,      // a digit from 1 to 6 or a name of the quality list
+    DateFormat,      // y, m and d runs with separators; empty: the locale's format
+    Coordinate,      // a latitude or longitude text; empty: none
+    Altitude,        // a height in metres; empty: none
+    Flag,            // 0 or 1
+    LeapSeconds,     // a whole number from Low to High; empty: the offset at the log's date
     HeightReference, // "msl" or "ellipsoid"
-    Position,    // a window edge in pixels from Low to High, or 2147483647 (not stored)
+    Position,        // a window edge in pixels from Low to High, or 2147483647 (not stored)
 };
 
 // The limits of one setting. Text is never longer than MaxLength characters, so no cost

@@ -64,7 +64,9 @@ TEST(FormatCorpus, UbxAndGpxLogsGiveTheirFixes) {
         EXPECT_EQ(LoadLogFile(program), static_cast<int>(expected.Fixes));
         EXPECT_EQ(program.Store.Count(), expected.Fixes);
         EXPECT_EQ(program.Log.Kind, expected.Kind);
-        EXPECT_EQ(program.Main.StatusPanel0, " Completed: " + file.filename().string());
+        // Tracks of walks and drives add the moving-receiver note after the name.
+        EXPECT_EQ(program.Main.StatusPanel0.rfind(" Completed: " + file.filename().string(), 0), 0u)
+            << program.Main.StatusPanel0;
         for (std::size_t i = 0; i < program.Store.Count(); ++i) {
             const FixRecord r = program.Store.At(i);
             ASSERT_TRUE(r.Latitude >= -90 && r.Latitude <= 90) << i;

@@ -1,5 +1,7 @@
 #include "input/ubx/UbxEpoch.h"
 
+#include "convert/GpsUtcOffset.h"
+
 #include "convert/DatePattern.h"
 
 #include <GeographicLib/Geocentric.hpp>
@@ -207,7 +209,8 @@ void UbxEpochAssembler::Take(const UbxFrame& frame) {
     }
 }
 
-UbxFixOutcome UbxEpochFix(const UbxEpoch& e, int leapSecond, FixRecord& record, FixClaim& claim) {
+UbxFixOutcome UbxEpochFix(const UbxEpoch& e, std::optional<int> leapSecond, bool ellipsoidHeights,
+                          FixRecord& record, FixClaim& claim) {
     record = FixRecord{};
     claim = FixClaim{};
     double lat = e.Latitude, lon = e.Longitude, height = e.Height;
@@ -240,7 +243,12 @@ UbxFixOutcome UbxEpochFix(const UbxEpoch& e, int leapSecond, FixRecord& record, 
         }
     }
 
-    const int leap = e.LeapSeconds >= 0 ? e.LeapSeconds : leapSecond;
+    // Without a week the date is unknown: the table gives today's offset.
+    const double gpsDay =
+        e.Week >= 0 ? GpsEpochDay + e.Week * 7.0 + e.Tow / 1000.0 / SecondsPerDay : 0;
+    const int leap = e.LeapSeconds >= 0 ? e.LeapSeconds
+                     : leapSecond       ? *leapSecond
+                                        : GpsUtcOffsetAt(gpsDay);
     const double towSeconds = e.Tow / 1000.0;
     double time = 0;
     if (e.PvtTime > 0)
@@ -260,7 +268,7 @@ UbxFixOutcome UbxEpochFix(const UbxEpoch& e, int leapSecond, FixRecord& record, 
     record.Time = time;
     record.Latitude = lat;
     record.Longitude = lon;
-    record.Altitude = e.HeightMsl;
+    record.Altitude = ellipsoidHeights ? height : e.HeightMsl;
     record.Hdop = e.Hdop;
     record.Vdop = e.Vdop;
     record.Pdop = !std::isnan(e.Pdop) ? e.Pdop : e.PdopOfDop;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "fixdata/FixClaims.h"
 #include "fixdata/FixRecord.h"
 #include "input/ubx/UbxFrame.h"
@@ -61,7 +63,7 @@ enum class UbxFixOutcome { Stored, NoPosition, NoFix, NoTime };
 
 // Turns an epoch into its record and the receiver's claims. leapSecond is what the
 // settings say when the log does not.
-[[nodiscard]] UbxFixOutcome UbxEpochFix(const UbxEpoch& epoch, int leapSecond, FixRecord& record,
-                                        FixClaim& claim);
+[[nodiscard]] UbxFixOutcome UbxEpochFix(const UbxEpoch& epoch, std::optional<int> leapSecond,
+                                        bool ellipsoidHeights, FixRecord& record, FixClaim& claim);
 
 } // namespace fixtally

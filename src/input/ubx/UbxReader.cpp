@@ -1,10 +1,13 @@
 #include "input/ubx/UbxReader.h"
 
+#include "settings/ReadingChoices.h"
+
 #include "input/LogBlockFile.h"
 #include "input/ubx/UbxEpoch.h"
 #include "input/ubx/UbxStream.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace fixtally {
@@ -48,7 +51,11 @@ LoadResult ReadUbxLog(std::string_view path, const ReadOptions& options, ReadObs
         return result;
     }
     observer.StageBegun(ReadStage::Reading);
-    const int leapSecond = options.Options != nullptr ? options.Options->LeapSecond : 18;
+    // An empty LeapSecond setting takes the GPS-UTC offset at each fix's date.
+    const std::optional<int> leapSecond =
+        options.Options != nullptr ? ExplicitLeapSecond(*options.Options) : std::nullopt;
+    const bool ellipsoid = options.Options != nullptr && EllipsoidHeights(*options.Options);
+    log.Heights = ellipsoid ? HeightReference::Ellipsoid : HeightReference::MeanSeaLevel;
     try {
         store.Replace();
         result.StoreReplaced = true;
@@ -64,7 +71,7 @@ LoadResult ReadUbxLog(std::string_view path, const ReadOptions& options, ReadObs
         auto storeEpoch = [&](const UbxEpoch& epoch) {
             FixRecord record;
             FixClaim claim;
-            if (UbxEpochFix(epoch, leapSecond, record, claim) != UbxFixOutcome::Stored) {
+            if (UbxEpochFix(epoch, leapSecond, ellipsoid, record, claim) != UbxFixOutcome::Stored) {
                 ++result.Skipped;
                 ++result.Diagnostics.EpochsWithoutFix;
                 return true;

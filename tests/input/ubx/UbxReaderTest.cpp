@@ -39,7 +39,7 @@ struct UbxRead {
 
 UbxRead ReadBytes(const TempFolder& folder, const std::string& bytes, int leapSecond = 18) {
     Settings settings;
-    settings.LeapSecond = leapSecond;
+    settings.LeapSecond = std::to_string(leapSecond);
     ReadOptions options;
     options.Options = &settings;
     ReadObserver observer;
